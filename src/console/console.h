@@ -1,0 +1,47 @@
+// The console: the text screen and the keyboard, as the evaluation sees them.
+// Texts are code page 850 bytes; input is read by the rules of each reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The outcome of a read.
+enum class Read {
+  ok,      // a value was stored
+  refused, // what stands in the input is not such a value
+  end,     // the input ended before anything but white space
+};
+
+// Opens the console on standard input and output; called once, first.
+void console_start();
+
+// Writes out what is pending and puts the terminal back as it was found.
+void console_end();
+
+// Blanks the screen and puts the cursor at the top-left, where there is one.
+void clear_screen();
+
+// Writes a zero-terminated text.
+void write_text(const char *text);
+
+// Writes `size` bytes of text.
+void write_text(const char *text, std::size_t size);
+
+// Writes a signed decimal integer with no padding.
+void write_integer(long value);
+
+// Reads one word into `field` (`size` bytes, zero byte included). A word
+// that does not fit, or holds a zero byte, is consumed whole and refused.
+Read read_word(char *field, std::size_t size);
+
+// Reads a real, rounded to single precision. A token that is no number is
+// refused and left in the input.
+Read read_real(float &value);
+
+// Reads an integer: decimal, octal after 0, hexadecimal after 0x. Values
+// beyond 16 bits saturate, so a non-zero integer never reads as zero. A
+// token that is no integer is refused and left in the input.
+Read read_integer(std::int16_t &value);
+
+// Discards the next word of the input.
+void skip_word();

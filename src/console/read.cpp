@@ -1,0 +1,238 @@
+// Input: a fixed buffer over the input stream, and the readers that take
+// words and numbers from its front. Nothing is ever held whole: a word, a
+// number or a run of blanks of any length passes through in constant memory.
+#include "console.h"
+#include "cp850.h"
+#include "port.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t capacity = 1 << 16;
+char in[capacity];
+std::size_t head, tail; // in[head, tail) is input not yet taken
+std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
+bool ended;
+Port port;
+
+bool is_space(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads more input after what is buffered; false once input has ended. The
+// output goes out first: this is where the program waits for the keyboard.
+bool refill() {
+  if (ended) return false;
+  std::memmove(in, in + head, tail - head + carried);
+  tail -= head;
+  head = 0;
+  flush_output();
+  std::size_t fresh = port.read(in + tail + carried, capacity - tail - carried);
+  if (!port.utf8_input) {
+    tail += fresh;
+    ended = fresh == 0;
+    return !ended;
+  }
+  std::size_t size = carried + fresh, used;
+  std::size_t made = utf8_to_cp850(in + tail, size, fresh == 0, &used);
+  std::memmove(in + tail + made, in + tail + used, size - used);
+  carried = size - used;
+  tail += made;
+  ended = fresh == 0;
+  return made > 0 || !ended;
+}
+
+// The byte k places after the front of the input, or -1 past its end.
+int peek(std::size_t k) {
+  while (tail - head <= k)
+    if (!refill()) return -1;
+  return static_cast<unsigned char>(in[head + k]);
+}
+
+// Moves the front past white space; false if the input ends first.
+bool skip_space() {
+  for (;;) {
+    while (head < tail && is_space(in[head])) ++head;
+    if (head < tail) return true;
+    if (!refill()) return false;
+  }
+}
+
+// Moves the front past the bytes of a word in the buffer; returns how many.
+std::size_t take_word_bytes() {
+  std::size_t start = head;
+  while (head < tail && !is_space(in[head])) ++head;
+  return head - start;
+}
+
+// A decimal number as its leading significant digits, whether any non-zero
+// digit was dropped after them, and a power of ten: the value is
+// 0.digits × 10^exponent. Every binary32 rounding is decided by the first
+// 113 significant digits and whether any later one is non-zero.
+struct Decimal {
+  static constexpr int kept = 120;
+  static constexpr long long huge = 1'000'000'000'000'000LL;
+  char digits[kept];
+  int count = 0;
+  bool sticky = false;
+  long long exponent = 0;
+};
+
+void take_digits(Decimal &d, bool whole_part) {
+  for (int c; is_digit(c = peek(0)); ++head) {
+    if (d.count == 0 && c == '0') {
+      if (!whole_part && d.exponent > -Decimal::huge) --d.exponent;
+      continue;
+    }
+    if (d.count < Decimal::kept)
+      d.digits[d.count++] = static_cast<char>(c);
+    else if (c != '0')
+      d.sticky = true;
+    if (whole_part && d.exponent < Decimal::huge) ++d.exponent;
+  }
+}
+
+void take_exponent(Decimal &d, bool negative) {
+  long long e = 0;
+  for (int c; is_digit(c = peek(0)); ++head)
+    if (e < Decimal::huge) e = e * 10 + (c - '0');
+  d.exponent += negative ? -e : e;
+}
+
+// Up to 7 digits times a power of ten up to 10^10 is one correctly rounded
+// binary32 operation on exact operands, the same result as strtof's.
+bool convert_short(const Decimal &d, float &value) {
+  static const float power[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  int count = d.count;
+  while (count > 0 && d.digits[count - 1] == '0') --count;
+  long long scale = d.exponent - count;
+  if (d.sticky || count > 7 || scale < -10 || scale > 10) return false;
+  long n = 0;
+  for (int k = 0; k < count; ++k) n = n * 10 + (d.digits[k] - '0');
+  auto f = static_cast<float>(n);
+  value = scale < 0 ? f / power[-scale] : f * power[scale];
+  return true;
+}
+
+// The C library's strtof rounds correctly; it is given the digits kept, a
+// 1 for the sticky ones, and an exponent clamped far beyond binary32's range.
+float convert(const Decimal &d) {
+  if (d.count == 0) return 0.0f;
+  float value;
+  if (convert_short(d, value)) return value;
+  char text[Decimal::kept + 16];
+  char *p = text;
+  *p++ = '.';
+  std::memcpy(p, d.digits, d.count);
+  p += d.count;
+  if (d.sticky) *p++ = '1';
+  long long e = d.exponent;
+  e = e < -9999 ? -9999 : e > 9999 ? 9999 : e;
+  *p++ = 'e';
+  if (e < 0) *p++ = '-';
+  char digits[8];
+  int n = 0;
+  for (long long m = e < 0 ? -e : e; n == 0 || m > 0; m /= 10)
+    digits[n++] = static_cast<char>('0' + m % 10);
+  while (n > 0) *p++ = digits[--n];
+  *p = '\0';
+  return std::strtof(text, nullptr);
+}
+
+int digit_value(int c, int base) {
+  int v = 99;
+  if (is_digit(c))
+    v = c - '0';
+  else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+    v = (c | 0x20) - 'a' + 10;
+  return v < base ? v : -1;
+}
+
+} // namespace
+
+void reset_input(const Port &p) {
+  port = p;
+  head = tail = carried = 0;
+  ended = false;
+}
+
+Read read_word(char *field, std::size_t size) {
+  if (!skip_space()) return Read::end;
+  std::size_t n = 0;
+  bool fits = true;
+  do {
+    std::size_t start = head, length = take_word_bytes();
+    std::size_t room = size - 1 - n, keep = length < room ? length : room;
+    std::memcpy(field + n, in + start, keep);
+    n += keep;
+    fits = fits && length <= room;
+  } while (head == tail && refill());
+  field[n] = '\0';
+  if (!fits || std::memchr(field, '\0', n) != nullptr) return Read::refused;
+  return Read::ok;
+}
+
+void skip_word() {
+  if (!skip_space()) return;
+  do take_word_bytes();
+  while (head == tail && refill());
+}
+
+Read read_real(float &value) {
+  if (!skip_space()) return Read::end;
+  int c = peek(0);
+  bool negative = c == '-';
+  std::size_t k = c == '+' || c == '-';
+  c = peek(k);
+  if (!is_digit(c) && !(c == '.' && is_digit(peek(k + 1))))
+    return Read::refused;
+  head += k;
+  Decimal d;
+  take_digits(d, true);
+  if (peek(0) == '.') {
+    ++head;
+    take_digits(d, false);
+  }
+  if ((peek(0) | 0x20) == 'e') {
+    c = peek(1);
+    k = c == '+' || c == '-' ? 2 : 1;
+    if (is_digit(peek(k))) {
+      head += k;
+      take_exponent(d, c == '-');
+    }
+  }
+  float magnitude = convert(d);
+  value = negative ? -magnitude : magnitude;
+  return Read::ok;
+}
+
+Read read_integer(std::int16_t &value) {
+  if (!skip_space()) return Read::end;
+  int c = peek(0);
+  bool negative = c == '-';
+  std::size_t k = c == '+' || c == '-';
+  if (!is_digit(peek(k))) return Read::refused;
+  int base = 10;
+  if (peek(k) == '0') {
+    base = 8;
+    if ((peek(k + 1) | 0x20) == 'x' && digit_value(peek(k + 2), 16) >= 0) {
+      base = 16;
+      k += 2;
+    }
+  }
+  head += k;
+  long magnitude = 0; // saturates just above 32768: only "is it zero" matters
+  for (int d; (d = digit_value(peek(0), base)) >= 0; ++head)
+    if (magnitude <= 32768) magnitude = magnitude * base + d;
+  long v = negative ? -magnitude : magnitude;
+  value = static_cast<std::int16_t>(v < -32768  ? -32768
+                                    : v > 32767 ? 32767
+                                                : v);
+  return Read::ok;
+}

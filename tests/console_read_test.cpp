@@ -1,0 +1,273 @@
+// The readers on in-memory input: every form a word, a real and an integer
+// can take, what each leaves in the input, and reads that span the seams
+// between reads of the underlying stream.
+#include "console.h"
+#include "memory_console.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Reads are tried with the input handed over whole and in small pieces.
+const std::size_t chunks[] = {1, 2, 3, 1 << 20};
+
+// The next word of the input, or "<end>" once it is gone.
+std::string rest() {
+  char word[64];
+  Read r = read_word(word, sizeof word);
+  return r == Read::end ? "<end>" : word;
+}
+
+struct RealCase {
+  const char *input;
+  Read outcome;
+  const char *value; // what strtof makes of it, as the reference
+  const char *left;  // the next word after the read
+};
+
+const RealCase real_cases[] = {
+    {"5", Read::ok, "5", "<end>"},
+    {" \t\n\v\f\r5 ", Read::ok, "5", "<end>"},
+    {"5.", Read::ok, "5", "<end>"},
+    {".5", Read::ok, "0.5", "<end>"},
+    {"-.5x", Read::ok, "-0.5", "x"},
+    {"+5", Read::ok, "5", "<end>"},
+    {"-0", Read::ok, "-0", "<end>"},
+    {"-0.0e5", Read::ok, "-0", "<end>"},
+    {"1e", Read::ok, "1", "e"},
+    {"1e+", Read::ok, "1", "e+"},
+    {"1e-x", Read::ok, "1", "e-x"},
+    {"1E3", Read::ok, "1000", "<end>"},
+    {"1e+3", Read::ok, "1000", "<end>"},
+    {"2.5e-3", Read::ok, "2.5e-3", "<end>"},
+    {"12abc", Read::ok, "12", "abc"},
+    {"1.5.5", Read::ok, "1.5", ".5"},
+    {"0x10", Read::ok, "0", "x10"},
+    {"1e39", Read::ok, "1e39", "<end>"},
+    {"-1e39", Read::ok, "-1e39", "<end>"},
+    {"1e-50", Read::ok, "1e-50", "<end>"},
+    {"-1e-50", Read::ok, "-1e-50", "<end>"},
+    {"3.4028235e38", Read::ok, "3.4028235e38", "<end>"},
+    {"3.4028236e38", Read::ok, "3.4028236e38", "<end>"},
+    {"1.4e-45", Read::ok, "1.4e-45", "<end>"},
+    {"1e999999999999999999999", Read::ok, "1e400", "<end>"},
+    {"1e-999999999999999999999", Read::ok, "1e-400", "<end>"},
+    {"16777217", Read::ok, "16777216", "<end>"},
+    {"16777217.0000000000000000000000000000000000000000000000000000000000"
+     "00000000000000000000000000000000000000000000000000000000000000000001",
+     Read::ok, "16777218", "<end>"},
+    {".", Read::refused, nullptr, "."},
+    {".e5", Read::refused, nullptr, ".e5"},
+    {"-", Read::refused, nullptr, "-"},
+    {"- 5", Read::refused, nullptr, "-"},
+    {"+-5", Read::refused, nullptr, "+-5"},
+    {"e5", Read::refused, nullptr, "e5"},
+    {"inf", Read::refused, nullptr, "inf"},
+    {"-inf", Read::refused, nullptr, "-inf"},
+    {"nan", Read::refused, nullptr, "nan"},
+    {"abc", Read::refused, nullptr, "abc"},
+    {"", Read::end, nullptr, "<end>"},
+    {" \n\n\t ", Read::end, nullptr, "<end>"},
+};
+
+TEST(ReadReal, EveryForm) {
+  for (std::size_t chunk : chunks)
+    for (const RealCase &c : real_cases) {
+      SCOPED_TRACE(std::string("input \"") + c.input + "\", chunk " +
+                   std::to_string(chunk));
+      open_memory(c.input, chunk);
+      float value = 42.0f;
+      ASSERT_EQ(read_real(value), c.outcome);
+      if (c.value != nullptr) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
+                  std::bit_cast<std::uint32_t>(std::strtof(c.value, nullptr)));
+      } else {
+        EXPECT_EQ(value, 42.0f) << "a failed read stores nothing";
+      }
+      EXPECT_EQ(rest(), c.left);
+    }
+}
+
+TEST(ReadReal, Limits) {
+  struct {
+    const char *input;
+    float value;
+  } cases[] = {
+      {"1e39", INFINITY},
+      {"-1e39", -INFINITY},
+      {"1e-50", 0.0f},
+      {"3.4028235e38", 3.4028235e38f},
+      {"3.4028236e38", INFINITY},
+      {"1.4e-45", 1.4e-45f},
+      {"0.7e-45", 0.0f},
+      {"0.71e-45", 1.4e-45f},
+  };
+  for (auto &c : cases) {
+    open_memory(c.input);
+    float value;
+    ASSERT_EQ(read_real(value), Read::ok);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
+              std::bit_cast<std::uint32_t>(c.value))
+        << c.input;
+  }
+}
+
+TEST(ReadReal, LongFormsRoundLikeStrtof) {
+  const std::string cases[] = {
+      std::string("0.").append(300, '0').append("12e310"),
+      std::string(400, '0').append("1.5"),
+      std::string("1").append(200, '0').append("e-190"),
+      std::string("16777217.").append(5000, '0').append("1"),
+      std::string("16777217.").append(5000, '0'),
+      "3.40282356779733661637539395458142568448e38",
+      std::string("3.40282356779733661637539395458142568447")
+          .append(300, '9')
+          .append("e38"),
+  };
+  for (std::size_t chunk : chunks)
+    for (const std::string &c : cases) {
+      open_memory(c, chunk);
+      float value;
+      ASSERT_EQ(read_real(value), Read::ok);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
+                std::bit_cast<std::uint32_t>(std::strtof(c.c_str(), nullptr)))
+          << c.substr(0, 60);
+      EXPECT_EQ(rest(), "<end>");
+    }
+}
+
+TEST(ReadReal, AnswersOnOneLineServeSeveralReads) {
+  open_memory("25 180\n\n   75\n");
+  float a, b, c;
+  ASSERT_EQ(read_real(a), Read::ok);
+  ASSERT_EQ(read_real(b), Read::ok);
+  ASSERT_EQ(read_real(c), Read::ok);
+  EXPECT_EQ(a, 25.0f);
+  EXPECT_EQ(b, 180.0f);
+  EXPECT_EQ(c, 75.0f);
+  EXPECT_EQ(read_real(a), Read::end);
+}
+
+struct IntegerCase {
+  const char *input;
+  Read outcome;
+  int value;
+  const char *left;
+};
+
+const IntegerCase integer_cases[] = {
+    {"0", Read::ok, 0, "<end>"},
+    {"00", Read::ok, 0, "<end>"},
+    {"+0", Read::ok, 0, "<end>"},
+    {"-0", Read::ok, 0, "<end>"},
+    {"0x0", Read::ok, 0, "<end>"},
+    {"0X0", Read::ok, 0, "<end>"},
+    {"0x", Read::ok, 0, "x"},
+    {"0xg", Read::ok, 0, "xg"},
+    {"08", Read::ok, 0, "8"},
+    {"017", Read::ok, 15, "<end>"},
+    {"0x1F", Read::ok, 31, "<end>"},
+    {"-0x1f", Read::ok, -31, "<end>"},
+    {"1", Read::ok, 1, "<end>"},
+    {"-3", Read::ok, -3, "<end>"},
+    {"32767", Read::ok, 32767, "<end>"},
+    {"-32768", Read::ok, -32768, "<end>"},
+    {"65536", Read::ok, 32767, "<end>"},
+    {"-65536", Read::ok, -32768, "<end>"},
+    {"4294967296", Read::ok, 32767, "<end>"},
+    {"0x10000", Read::ok, 32767, "<end>"},
+    {"0200000", Read::ok, 32767, "<end>"},
+    {"99999999999999999999999999999999999999", Read::ok, 32767, "<end>"},
+    {"5abc", Read::ok, 5, "abc"},
+    {"1.5", Read::ok, 1, ".5"},
+    {"\n\n 7", Read::ok, 7, "<end>"},
+    {"x", Read::refused, 0, "x"},
+    {"+", Read::refused, 0, "+"},
+    {"-x", Read::refused, 0, "-x"},
+    {"- 1", Read::refused, 0, "-"},
+    {"", Read::end, 0, "<end>"},
+    {"  \n", Read::end, 0, "<end>"},
+};
+
+TEST(ReadInteger, EveryForm) {
+  for (std::size_t chunk : chunks)
+    for (const IntegerCase &c : integer_cases) {
+      SCOPED_TRACE(std::string("input \"") + c.input + "\", chunk " +
+                   std::to_string(chunk));
+      open_memory(c.input, chunk);
+      std::int16_t value = 42;
+      ASSERT_EQ(read_integer(value), c.outcome);
+      EXPECT_EQ(value, c.outcome == Read::ok ? c.value : 42);
+      EXPECT_EQ(rest(), c.left);
+    }
+}
+
+struct WordCase {
+  std::string input;
+  Read outcome;
+  std::string word;
+  const char *left;
+};
+
+const std::string nome39(39, 'n');
+
+const WordCase word_cases[] = {
+    {"Rui", Read::ok, "Rui", "<end>"},
+    {"Rui Costa", Read::ok, "Rui", "Costa"},
+    {"\n\n \t Rui\n", Read::ok, "Rui", "<end>"},
+    {"Jo\306o", Read::ok, "Jo\306o", "<end>"},
+    {"\200\377\240", Read::ok, "\200\377\240", "<end>"},
+    {nome39 + " x", Read::ok, nome39, "x"},
+    {nome39 + "n x", Read::refused, "", "x"},
+    {std::string(5000, 'w') + "\nx", Read::refused, "", "x"},
+    {std::string("a\0b c", 5), Read::refused, "", "c"},
+    {"", Read::end, "", "<end>"},
+    {"\n \n", Read::end, "", "<end>"},
+};
+
+TEST(ReadWord, EveryForm) {
+  for (std::size_t chunk : chunks)
+    for (const WordCase &c : word_cases) {
+      SCOPED_TRACE("input of " + std::to_string(c.input.size()) +
+                   " bytes, chunk " + std::to_string(chunk));
+      open_memory(c.input, chunk);
+      char nome[40];
+      std::memset(nome, '#', sizeof nome);
+      ASSERT_EQ(read_word(nome, sizeof nome), c.outcome);
+      if (c.outcome == Read::ok) {
+        EXPECT_EQ(std::string(nome), c.word);
+      }
+      if (c.outcome != Read::end) {
+        EXPECT_NE(std::memchr(nome, '\0', sizeof nome), nullptr)
+            << "the field always ends with its zero byte";
+      }
+      EXPECT_EQ(rest(), c.left);
+    }
+}
+
+TEST(ReadWord, NeverWritesBeyondTheField) {
+  char guarded[48];
+  std::memset(guarded, '#', sizeof guarded);
+  open_memory(std::string(1000, 'z'));
+  EXPECT_EQ(read_word(guarded, 40), Read::refused);
+  for (std::size_t k = 40; k < sizeof guarded; ++k) EXPECT_EQ(guarded[k], '#');
+}
+
+TEST(SkipWord, DropsOneWordOnly) {
+  open_memory("  abc12 7");
+  skip_word();
+  float value;
+  ASSERT_EQ(read_real(value), Read::ok);
+  EXPECT_EQ(value, 7.0f);
+  skip_word(); // at the end of input it does nothing
+  EXPECT_EQ(rest(), "<end>");
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+// A console on memory: input from a string, output into a string.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct MemoryTerminal {
+  bool utf8_input = false;
+  bool utf8_output = false;
+  bool controls = false;
+};
+
+// Opens the console on `input`, handed out `chunk` bytes per read so that
+// every boundary between reads can be tried.
+void open_memory(std::string_view input, std::size_t chunk = 1 << 20,
+                 MemoryTerminal terminal = {});
+
+// Everything written since open_memory, flushed.
+const std::string &memory_output();
+
+// How many reads of the input the console made.
+int memory_reads();
