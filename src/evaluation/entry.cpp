@@ -81,6 +81,7 @@ bool enter_players() {
       return x >= 0;
     }
     cont = ask_continue();
+    media[x] = score(pessoa[x]);
     if (x == maximo - 1) {
       write_text(roster_full);
       cont = 1;

@@ -9,5 +9,12 @@
 int run();
 
 // Greets the operator and takes in players until the operator stops, the
-// roster is full or the input ends; false if no player is complete.
+// roster is full or the input ends; each player is scored once complete.
+// False if no player is complete.
 bool enter_players();
+
+// The score of a player whose data are complete.
+float score(const joga &p);
+
+// Finds the best score and reports every player who has it.
+void report();

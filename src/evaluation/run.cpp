@@ -1,5 +1,7 @@
 #include "evaluation.h"
 
 int run() {
-  return enter_players() ? 0 : 1;
+  if (!enter_players()) return 1;
+  report();
+  return 0;
 }
