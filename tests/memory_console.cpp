@@ -8,10 +8,11 @@ namespace {
 
 std::string input, output;
 std::size_t offset, chunk_size;
-int reads;
+std::vector<std::size_t> at_reads;
+int writes;
 
 std::size_t read_memory(char *buffer, std::size_t size) {
-  ++reads;
+  at_reads.push_back(output.size());
   std::size_t n = input.size() - offset;
   if (n > size) n = size;
   if (n > chunk_size) n = chunk_size;
@@ -21,6 +22,7 @@ std::size_t read_memory(char *buffer, std::size_t size) {
 }
 
 void write_memory(const char *bytes, std::size_t size) {
+  ++writes;
   output.append(bytes, size);
 }
 
@@ -32,7 +34,8 @@ void open_memory(std::string_view in, std::size_t chunk,
   output.clear();
   offset = 0;
   chunk_size = chunk;
-  reads = 0;
+  at_reads.clear();
+  writes = 0;
   console_open(Port{read_memory, write_memory, terminal.utf8_input,
                     terminal.utf8_output, terminal.controls});
 }
@@ -42,6 +45,10 @@ const std::string &memory_output() {
   return output;
 }
 
-int memory_reads() {
-  return reads;
+const std::vector<std::size_t> &output_at_reads() {
+  return at_reads;
+}
+
+int memory_writes() {
+  return writes;
 }

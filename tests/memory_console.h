@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct MemoryTerminal {
   bool utf8_input = false;
@@ -19,5 +20,8 @@ void open_memory(std::string_view input, std::size_t chunk = 1 << 20,
 // Everything written since open_memory, flushed.
 const std::string &memory_output();
 
-// How many reads of the input the console made.
-int memory_reads();
+// How much output had gone out at each read of the input.
+const std::vector<std::size_t> &output_at_reads();
+
+// How many writes of output the console made.
+int memory_writes();

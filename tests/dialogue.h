@@ -1,0 +1,53 @@
+// The program's texts as the operator sees them, in code page 850, to build
+// the expected bytes of whole runs.
+#pragma once
+
+#include <string>
+
+namespace dialogue {
+
+const std::string banner =
+    "Vamos fazer a avalia\207\306o dos jogadores de hockey:\n";
+const std::string idade = "Digite a idade do jogador:";
+const std::string altura = "Digite a altura(cm):";
+const std::string peso = "Digite peso(kg):";
+const std::string golos = "Digite os golos do ultimo campeonato :";
+const std::string pres =
+    "Digite o numero de presen\207as no ultimo campeonato:";
+const std::string pen = "Digite as penalidades em minutos:";
+const std::string factor = "Digite o factor confedera\207ao:";
+const std::string cont =
+    "Se quiseres continuar prima 0 (zero)  se n\306o prima "
+    "qualquer outro caracter: ";
+const std::string full =
+    "J\240 atingiu o m\240ximo de jogadores(24) do programa.";
+
+inline std::string name_prompt(int j) {
+  return "Digite o nome do " + std::to_string(j) + "\247 jogador: ";
+}
+
+// Every prompt of the j-th player, each asked once.
+inline std::string player(int j) {
+  return name_prompt(j) + idade + altura + peso + golos + pres + pen + factor +
+         cont;
+}
+
+// One report, from its fields as they must be shown.
+inline std::string report(const std::string &nome, const std::string &media,
+                          const std::string &idade, const std::string &peso,
+                          const std::string &factor, const std::string &golos,
+                          const std::string &pen, const std::string &pres) {
+  return "A maior m\202dia \202 do " + nome + " com " + media +
+         " pontos.\n Tem" + idade + " anos, pesa" + peso +
+         " kilos, seu factor de confedera\207\306o \202 " + factor +
+         " e no \243ltimo campeonato fez" + golos + " golos e" + pen +
+         " penalidades, com" + pres + " presen\207as.";
+}
+
+// The player that the examples start from: 10 goals, 20 games, 8 minutes,
+// 180 cm, 75 kg, 25 years, factor 1; the score is 58.
+const std::string rui = "Rui 25 180 75 10 20 8 1 ";
+const std::string rui_report =
+    report("Rui", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+
+} // namespace dialogue

@@ -1,0 +1,57 @@
+// Huge words, numbers and runs of blanks pass through in bounded memory,
+// with the right result.
+#include "dialogue.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace dialogue;
+
+namespace {
+
+constexpr long bound_kib = 8 * 1024;
+
+// Writes `count` copies of `byte` in large pieces.
+void repeat(int fd, char byte, long long count) {
+  std::string piece(1 << 20, byte);
+  for (; count >= static_cast<long long>(piece.size()); count -= piece.size())
+    if (!write_all(fd, piece)) return;
+  write_all(fd, piece.substr(0, static_cast<std::size_t>(count)));
+}
+
+TEST(Memory, HugeWordIsRefusedInBoundedMemory) {
+  Outcome run = run_hockey_fed([](int fd) {
+    repeat(fd, 'W', 256LL << 20);
+    write_all(fd, "\n" + rui + "1\n");
+  });
+  EXPECT_EQ(run.output, banner + name_prompt(1) + player(1) + rui_report);
+  EXPECT_LT(run.peak_kib, bound_kib);
+}
+
+TEST(Memory, HugeNumberRoundsExactlyInBoundedMemory) {
+  // 16777217 lies halfway between two binary32 values; the digit ten
+  // million places on decides that it rounds up.
+  Outcome run = run_hockey_fed([](int fd) {
+    write_all(fd, "Rui 0 0 0 16777217.");
+    repeat(fd, '0', 10'000'000);
+    write_all(fd, "1 0 0 1 1\n");
+  });
+  EXPECT_EQ(run.output, banner + player(1) +
+                            report("Rui", "16777218.00", "  0", "  0", " 1.00",
+                                   "16777218", "  0", "  0"));
+  EXPECT_LT(run.peak_kib, bound_kib);
+}
+
+TEST(Memory, HugeRunOfBlanksIsSkippedInBoundedMemory) {
+  Outcome run = run_hockey_fed([](int fd) {
+    repeat(fd, ' ', 128LL << 20);
+    repeat(fd, '\n', 64LL << 20);
+    write_all(fd, rui + "1\n");
+  });
+  EXPECT_EQ(run.output, banner + player(1) + rui_report);
+  EXPECT_LT(run.peak_kib, bound_kib);
+}
+
+} // namespace

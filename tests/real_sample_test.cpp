@@ -1,0 +1,82 @@
+// The real reader against the C library's strtof on a large generated
+// sample: random decimal forms, long ones, and the numbers at and around
+// every kind of halfway point between two binary32 values.
+#include "console.h"
+#include "memory_console.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+// Reads `text` through the console; counts a mismatch with strtof.
+void check(const std::string &text, int &mismatches) {
+  open_memory(text);
+  float value;
+  Read r = read_real(value);
+  float expected = std::strtof(text.c_str(), nullptr);
+  if (r != Read::ok || std::bit_cast<std::uint32_t>(value) !=
+                           std::bit_cast<std::uint32_t>(expected)) {
+    if (++mismatches <= 10) ADD_FAILURE() << "mismatch on " << text;
+  }
+}
+
+std::string random_decimal(std::mt19937_64 &random) {
+  std::string s;
+  if (random() % 4 == 0) s += random() % 2 ? '-' : '+';
+  int digits = random() % 8 == 0 ? 1 + random() % 200 : 1 + random() % 20;
+  int point = random() % (digits + 2) - 1; // -1: no point
+  for (int k = 0; k < digits; ++k) {
+    if (k == point) s += '.';
+    s += static_cast<char>('0' + random() % 10);
+  }
+  if (point == digits) s += '.';
+  if (random() % 3 != 0) {
+    s += random() % 2 ? 'e' : 'E';
+    long e = static_cast<long>(random() % 110) - 65;
+    if (e >= 0 && random() % 2) s += '+';
+    s += std::to_string(e);
+  }
+  return s;
+}
+
+// The exact decimal form of a double, which holds any binary32 midpoint.
+std::string exact(double v) {
+  char text[800];
+  std::snprintf(text, sizeof text, "%.760g", v);
+  return text;
+}
+
+TEST(RealSample, RandomDecimalFormsMatchStrtof) {
+  std::mt19937_64 random(20261222);
+  int mismatches = 0;
+  for (int n = 0; n < 300000; ++n) check(random_decimal(random), mismatches);
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(RealSample, HalfwayPointsAndTheirNeighboursMatchStrtof) {
+  std::mt19937_64 random(850);
+  int mismatches = 0;
+  for (int n = 0; n < 100000; ++n) {
+    // Every exponent is as likely, subnormals included.
+    auto bits = static_cast<std::uint32_t>(random() % 0x7F7FFFFF);
+    float low = std::bit_cast<float>(bits);
+    float high = std::nextafter(low, INFINITY);
+    double mid = (static_cast<double>(low) + high) / 2;
+    check(exact(mid), mismatches);
+    check(exact(std::nextafter(mid, 0.0)), mismatches);
+    check(exact(std::nextafter(mid, INFINITY)), mismatches);
+    check(std::string("-").append(exact(mid)).append(29, '0').append("1"),
+          mismatches);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// Runs the real program with its standard input and output redirected.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Outcome {
+  std::string output; // every byte written to standard output
+  int status = -1;    // the exit status, or 128 + the signal that ended it
+  long peak_kib = 0;  // the peak resident memory of the run
+};
+
+// Runs the program on `input` from a file, writing into a file.
+Outcome run_hockey(std::string_view input,
+                   const std::vector<std::string> &environment = {});
+
+// Runs the program on what `feed` writes into a pipe. The output goes to
+// `output_fd` if one is given, else it is kept in the outcome.
+Outcome run_hockey_fed(const std::function<void(int fd)> &feed,
+                       int output_fd = -1);
+
+// Runs the program on descriptor `input_fd` (closed if -1), with the output
+// kept in the outcome.
+Outcome run_hockey_with(int input_fd);
+
+// Writes all of `bytes` to `fd`; false if the reader has gone.
+bool write_all(int fd, std::string_view bytes);
