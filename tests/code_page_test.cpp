@@ -1,0 +1,116 @@
+// Code page 850 to and from UTF-8: the table checked byte by byte against
+// the C library's iconv, and the translation of typed input and of output.
+#include "console.h"
+#include "cp850.h"
+#include "memory_console.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <string>
+
+namespace {
+
+// What iconv makes of `text` from one character set into another.
+std::string convert(const char *to, const char *from, std::string text) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
+  std::string out(text.size() * 4 + 4, '\0');
+  char *in = text.data(), *o = out.data();
+  std::size_t in_left = text.size(), out_left = out.size();
+  std::size_t r = iconv(cd, &in, &in_left, &o, &out_left);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return "<invalid>";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+TEST(CodePage, EveryByteRoundTripsAsIconvHasIt) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE("byte " + std::to_string(b));
+    std::string byte(1, static_cast<char>(b));
+    std::string utf8 = convert("UTF-8", "CP850", byte);
+    char ours[3];
+    EXPECT_EQ(
+        std::string(ours, cp850_to_utf8(static_cast<unsigned char>(b), ours)),
+        utf8);
+    std::string back = utf8;
+    std::size_t used;
+    back.resize(utf8_to_cp850(back.data(), back.size(), true, &used));
+    EXPECT_EQ(used, utf8.size());
+    EXPECT_EQ(back, byte);
+  }
+}
+
+TEST(CodePage, OutputToATerminalIsUtf8) {
+  open_memory("", 1, {.utf8_output = true});
+  write_text("Vamos fazer a avalia\207\306o: 1\247 J\240 m\202dia \243ltimo");
+  EXPECT_EQ(memory_output(), "Vamos fazer a avaliação: 1º Já média último");
+}
+
+TEST(CodePage, ClearScreenOnlyWhereTheTerminalTakesControls) {
+  open_memory("", 1, {.utf8_output = true, .controls = true});
+  clear_screen();
+  EXPECT_EQ(memory_output(), "\033[H\033[2J");
+  open_memory("", 1, {.utf8_output = true, .controls = false});
+  clear_screen();
+  EXPECT_EQ(memory_output(), "");
+}
+
+struct TypedCase {
+  std::string typed;
+  Read outcome;
+  std::string nome; // in code page 850
+};
+
+const TypedCase typed_cases[] = {
+    {"João", Read::ok, "Jo\306o"},
+    {"Çé£ÿ░█■", Read::ok, "\200\202\234\230\260\333\376"},
+    {"€uro", Read::refused, ""}, // no such character in the code page
+    {"a\xff"
+     "b",
+     Read::refused, ""},                 // not UTF-8
+    {"a\xc3", Read::refused, ""},        // cut short by the end of input
+    {"\xc3(", Read::refused, ""},        // lead byte without its continuation
+    {"\xc0\xa9", Read::refused, ""},     // overlong form of ©
+    {"\xed\xa0\x80", Read::refused, ""}, // a surrogate
+    {"\xc2\x80", Read::refused, ""},     // a C1 control, not in the code page
+};
+
+TEST(CodePage, TypedInputIsReadAsCodePage850) {
+  for (std::size_t chunk : {1, 2, 1 << 20})
+    for (const TypedCase &c : typed_cases) {
+      SCOPED_TRACE(c.typed + ", chunk " + std::to_string(chunk));
+      open_memory(c.typed + " 7", chunk, {.utf8_input = true});
+      char nome[40];
+      ASSERT_EQ(read_word(nome, sizeof nome), c.outcome);
+      if (c.outcome == Read::ok) {
+        EXPECT_EQ(std::string(nome), c.nome);
+      }
+      float seven;
+      ASSERT_EQ(read_real(seven), Read::ok) << "the next word is intact";
+      EXPECT_EQ(seven, 7.0f);
+    }
+}
+
+TEST(CodePage, NameLimitCountsCharactersNotBytes) {
+  std::string accents;
+  for (int k = 0; k < 39; ++k) accents += "é";
+  open_memory(accents + " " + accents + "é", 1 << 20, {.utf8_input = true});
+  char nome[40];
+  ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
+  EXPECT_EQ(std::string(nome), std::string(39, '\202'));
+  EXPECT_EQ(read_word(nome, sizeof nome), Read::refused);
+}
+
+TEST(CodePage, UnmappableCharacterIsNoNumber) {
+  open_memory("€5 12€", 1, {.utf8_input = true});
+  float value = 0;
+  EXPECT_EQ(read_real(value), Read::refused);
+  skip_word();
+  ASSERT_EQ(read_real(value), Read::ok);
+  EXPECT_EQ(value, 12.0f);
+  EXPECT_EQ(read_real(value), Read::refused);
+}
+
+} // namespace

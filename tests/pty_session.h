@@ -1,0 +1,29 @@
+// The real program on a pseudo-terminal, typed at like a person would.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct PtySession {
+  int master = -1;
+  pid_t pid = -1;
+  std::string seen; // everything the terminal has shown so far
+};
+
+// Starts the program on a new pseudo-terminal with `environment`.
+PtySession start_on_pty(const std::vector<std::string> &environment);
+
+// Reads what the terminal shows until `text` has appeared after position
+// `from` of `seen`; false if the program ends or goes quiet first.
+bool wait_for(PtySession &session, const std::string &text,
+              std::size_t from = 0);
+
+// Types `keys` at the terminal.
+void type(PtySession &session, const std::string &keys);
+
+// Reads until the program ends; returns its exit status, or 128 + signal.
+int finish(PtySession &session);
+
+// Whether the terminal's input flags have IUTF8 set.
+bool has_iutf8(const PtySession &session);

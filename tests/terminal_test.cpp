@@ -1,0 +1,105 @@
+// The program on a pseudo-terminal: UTF-8 both ways, a screen that clears,
+// the terminal's own line editing, and the terminal left as it was found.
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string clear = "\033[H\033[2J";
+const std::string banner = "Vamos fazer a avaliação dos jogadores de hockey:";
+const std::string name_prompt = "Digite o nome do 1º jogador: ";
+const std::string cont_prompt = "Se quiseres continuar prima 0 (zero)  se não "
+                                "prima qualquer outro caracter: ";
+
+// The report as a UTF-8 terminal shows it; the line end comes out as CR LF.
+std::string report(const std::string &nome) {
+  return "A maior média é do " + nome +
+         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
+         "confederação é  1.00 e no último campeonato fez 10 golos e  8 "
+         "penalidades, com 20 presenças.";
+}
+
+TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  EXPECT_EQ(s.seen, clear + banner + "\r\n" + name_prompt);
+  type(s, "Rui\n");
+  ASSERT_TRUE(wait_for(s, "Digite a idade do jogador:"));
+  type(s, "25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+}
+
+TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
+  PtySession s = start_on_pty({"TERM=xterm-256color"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  type(s, "João 25 180 75 10 20 8 1\n");
+  ASSERT_TRUE(wait_for(s, cont_prompt));
+  type(s, "1\n");
+  EXPECT_EQ(finish(s), 0);
+  std::size_t last_clear = s.seen.rfind(clear);
+  ASSERT_NE(last_clear, std::string::npos);
+  EXPECT_GT(last_clear, s.seen.find(cont_prompt));
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report("João"));
+}
+
+TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
+  for (auto environment :
+       {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
+    PtySession s = start_on_pty(environment);
+    ASSERT_TRUE(wait_for(s, name_prompt));
+    type(s, "Zé 25 180 75 10 20 8 1 1\n");
+    EXPECT_EQ(finish(s), 0);
+    EXPECT_EQ(s.seen.find('\033'), std::string::npos);
+    EXPECT_NE(s.seen.find(banner), std::string::npos) << "still UTF-8";
+    EXPECT_NE(s.seen.find(report("Zé")), std::string::npos);
+  }
+}
+
+TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  type(s, "€uro\n");
+  ASSERT_TRUE(wait_for(s, name_prompt, s.seen.find(name_prompt) + 1));
+  type(s, "Ana 25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_NE(s.seen.find(report("Ana")), std::string::npos);
+}
+
+TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
+  type(s, "Joã\177ao 25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_NE(s.seen.find(report("Joao")), std::string::npos) << s.seen;
+}
+
+TEST(Terminal, CtrlDEndsTheRun) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  type(s, "\004");
+  EXPECT_EQ(finish(s), 1);
+  EXPECT_FALSE(has_iutf8(s)) << "the terminal is left as it was found";
+
+  PtySession t = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(t, name_prompt));
+  type(t, "Rui 25 180 75 10 20 8 1 0\n");
+  ASSERT_TRUE(wait_for(t, "Digite o nome do 2º jogador: "));
+  type(t, "\004");
+  EXPECT_EQ(finish(t), 0);
+  EXPECT_NE(t.seen.find(clear + report("Rui")), std::string::npos);
+}
+
+TEST(Terminal, CtrlCLeavesTheTerminalAsItWasFound) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(has_iutf8(s));
+  type(s, "\003");
+  EXPECT_EQ(finish(s), 128 + SIGINT);
+  EXPECT_FALSE(has_iutf8(s));
+}
+
+} // namespace
