@@ -13,6 +13,16 @@ namespace {
 
 constexpr long bound_kib = 8 * 1024;
 
+// The peak memory of a run, checked where the build has no sanitizer to
+// add its own shadow memory.
+void expect_bounded(const Outcome &run) {
+#ifdef HOCKEY_SANITIZED
+  (void)run;
+#else
+  EXPECT_LT(run.peak_kib, bound_kib);
+#endif
+}
+
 // Writes `count` copies of `byte` in large pieces.
 void repeat(int fd, char byte, long long count) {
   std::string piece(1 << 20, byte);
@@ -23,35 +33,38 @@ void repeat(int fd, char byte, long long count) {
 
 TEST(Memory, HugeWordIsRefusedInBoundedMemory) {
   Outcome run = run_hockey_fed([](int fd) {
-    repeat(fd, 'W', 256LL << 20);
+    repeat(fd, 'W', 1LL << 30);
     write_all(fd, "\n" + rui + "1\n");
   });
   EXPECT_EQ(run.output, banner + name_prompt(1) + player(1) + rui_report);
-  EXPECT_LT(run.peak_kib, bound_kib);
+  expect_bounded(run);
 }
 
 TEST(Memory, HugeNumberRoundsExactlyInBoundedMemory) {
-  // 16777217 lies halfway between two binary32 values; the digit ten
-  // million places on decides that it rounds up.
+  // 16777217 lies halfway between two binary32 values; in a number of a
+  // hundred million digits, the digit ten million places on decides that it
+  // rounds up.
   Outcome run = run_hockey_fed([](int fd) {
     write_all(fd, "Rui 0 0 0 16777217.");
     repeat(fd, '0', 10'000'000);
-    write_all(fd, "1 0 0 1 1\n");
+    write_all(fd, "1");
+    repeat(fd, '0', 90'000'000);
+    write_all(fd, " 0 0 1 1\n");
   });
   EXPECT_EQ(run.output, banner + player(1) +
                             report("Rui", "16777218.00", "  0", "  0", " 1.00",
                                    "16777218", "  0", "  0"));
-  EXPECT_LT(run.peak_kib, bound_kib);
+  expect_bounded(run);
 }
 
 TEST(Memory, HugeRunOfBlanksIsSkippedInBoundedMemory) {
   Outcome run = run_hockey_fed([](int fd) {
     repeat(fd, ' ', 128LL << 20);
-    repeat(fd, '\n', 64LL << 20);
+    repeat(fd, '\n', 128LL << 20);
     write_all(fd, rui + "1\n");
   });
   EXPECT_EQ(run.output, banner + player(1) + rui_report);
-  EXPECT_LT(run.peak_kib, bound_kib);
+  expect_bounded(run);
 }
 
 } // namespace

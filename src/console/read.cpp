@@ -14,6 +14,7 @@ constexpr std::size_t capacity = 1 << 16;
 char in[capacity];
 std::size_t head, tail; // in[head, tail) is input not yet taken
 std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
+std::size_t dropped;    // bytes taken and moved out of the buffer
 bool ended;
 Port port;
 
@@ -28,6 +29,7 @@ bool is_digit(int c) {
 // output goes out first: this is where the program waits for the keyboard.
 bool refill() {
   if (ended) return false;
+  dropped += head;
   std::memmove(in, in + head, tail - head + carried);
   tail -= head;
   head = 0;
@@ -158,8 +160,12 @@ int digit_value(int c, int base) {
 
 void reset_input(const Port &p) {
   port = p;
-  head = tail = carried = 0;
+  head = tail = carried = dropped = 0;
   ended = false;
+}
+
+std::size_t input_taken() {
+  return dropped + head;
 }
 
 Read read_word(char *field, std::size_t size) {

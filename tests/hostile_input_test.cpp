@@ -1,0 +1,69 @@
+// Input no operator would type: end of input at every byte of a dialogue,
+// and random bytes of any length. The run always ends, with a sound status.
+#include "dialogue.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using namespace dialogue;
+
+namespace {
+
+// Three players whose scores rise, each token a single character: a cut
+// inside the input never shortens a token into another value.
+const std::string players[] = {"A 9 0 0 1 0 0 1 0\n", "B 9 0 0 2 0 0 1 0\n",
+                               "C 9 0 0 3 0 0 1 1\n"};
+
+// Player k scores k + 1 goals less 9 years.
+std::string report_of(int k) {
+  return report(std::string(1, static_cast<char>('A' + k)),
+                " -" + std::to_string(8 - k) + ".00", "  9", "  0", " 1.00",
+                "  " + std::to_string(k + 1), "  0", "  0");
+}
+
+TEST(HostileInput, EndOfInputAtEveryByte) {
+  std::string input;
+  std::vector<std::size_t> factor_at; // where each player's factor stands
+  for (const std::string &p : players) {
+    factor_at.push_back(input.size() + p.size() - 4);
+    input += p;
+  }
+  for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    Outcome run = run_hockey(input.substr(0, cut));
+    int complete = 0;
+    while (complete < 3 && factor_at[complete] < cut) ++complete;
+    if (complete == 0) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.output.find("A maior"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(run.status, 0);
+    // The scores rise, so the last complete player is the one reported.
+    const std::string last = report_of(complete - 1);
+    ASSERT_GE(run.output.size(), last.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
+    EXPECT_EQ(run.output.find("A maior"), run.output.size() - last.size());
+  }
+}
+
+TEST(HostileInput, RandomBytesOfAnyLength) {
+  std::mt19937_64 random(1);
+  for (int n = 0; n < 300; ++n) {
+    std::size_t size = n < 100 ? random() % 64 : random() % (1 << 16);
+    std::string bytes(size, '\0');
+    for (char &b : bytes) b = static_cast<char>(random());
+    // Lean towards what the readers look for, so runs get far.
+    if (n % 2)
+      for (char &b : bytes)
+        if (random() % 2) b = "0123456789 \n-+.eEx"[random() % 19];
+    Outcome run = run_hockey(bytes);
+    EXPECT_TRUE(run.status == 0 || run.status == 1)
+        << "status " << run.status << " on input " << n;
+  }
+}
+
+} // namespace

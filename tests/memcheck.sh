@@ -1,0 +1,23 @@
+#!/bin/sh
+# The whole test suite under valgrind's memcheck, the program's own runs
+# included (children are traced); any error fails. The inputs of a gigabyte
+# and the exhaustive check are left to the plain runs: under valgrind they
+# would take hours and show nothing new.
+#
+#   tests/memcheck.sh [build-dir]   (default build-memcheck)
+#
+# valgrind computes x87 extended precision in double precision, so the test
+# that tells the two apart is left out too.
+#
+# valgrind cannot follow the C library's own allocator inside a static
+# binary, so the program is built dynamically linked for this run.
+set -eu
+build=${1:-build-memcheck}
+cmake -S "$(dirname "$0")/.." -B "$build" -G Ninja -DHOCKEY_STATIC=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
+  --trace-children-skip='*/valgrind*' --track-fds=no --leak-check=full \
+  --errors-for-leak-kinds=definite \
+  "$build/tests/hockey_tests" \
+  --gtest_filter='-Memory.*:Report.ExtendedPrecisionDecidesTheRounding'
