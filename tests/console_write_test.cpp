@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <vector>
 
 namespace {
@@ -37,6 +42,63 @@ TEST(Output, IntegersHaveNoPadding) {
     write_text("|");
   }
   EXPECT_EQ(memory_output(), "0|7|-7|24|32767|-32768|");
+}
+
+// What printf makes of a real with this width and number of decimals.
+std::string printf_fixed(float value, int width, int decimals) {
+  char text[64];
+  int n = std::snprintf(text, sizeof text, "%*.*f", width, decimals,
+                        static_cast<double>(value));
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+std::string our_fixed(float value, int width, int decimals) {
+  open_memory("");
+  write_real(value, width, decimals);
+  return memory_output();
+}
+
+TEST(Output, RealsAreWrittenAsPrintfWritesThem) {
+  const float cases[] = {
+      0.0f,       -0.0f,      0.5f,       1.5f,          2.5f,
+      24.5f,      25.5f,      9.5f,       0.125f,        0.375f,
+      9.996f,     9.995f,     -0.004f,    -0.005f,       58.0f,
+      100.0f,     1e-45f,     -1e-45f,    16777216.0f,   16777217.0f,
+      9.0071e13f, 9.0072e13f, 9.0072e15f, 3.4028235e38f, -3.4028235e38f};
+  for (float v : cases)
+    for (auto [width, decimals] : {std::pair{6, 2}, {3, 0}, {5, 2}})
+      EXPECT_EQ(our_fixed(v, width, decimals), printf_fixed(v, width, decimals))
+          << v;
+}
+
+TEST(Output, RealsMatchPrintfOnARandomSample) {
+  std::mt19937_64 random(62);
+  int mismatches = 0;
+  for (int n = 0; n < 1000000; ++n) {
+    // Every exponent is as likely; half the sample near the integers, where
+    // the ties are.
+    auto bits = static_cast<std::uint32_t>(random());
+    float v = std::bit_cast<float>(bits);
+    if (n % 2) v = std::ldexp(static_cast<float>(random() % 20000), -(n % 8));
+    if (std::isnan(v) || std::isinf(v)) continue;
+    for (auto [width, decimals] : {std::pair{6, 2}, {3, 0}, {5, 2}})
+      if (our_fixed(v, width, decimals) != printf_fixed(v, width, decimals) &&
+          ++mismatches <= 10)
+        ADD_FAILURE() << "bits " << bits << ": "
+                      << our_fixed(v, width, decimals) << " against "
+                      << printf_fixed(v, width, decimals);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Output, InfinitiesAndNotANumberAreWords) {
+  open_memory("");
+  for (float v : {INFINITY, -INFINITY, NAN, -NAN}) {
+    write_real(v, 6, 2);
+    write_real(v, 3, 0);
+    write_text("|");
+  }
+  EXPECT_EQ(memory_output(), "   infinf|  -inf-inf|   nannan|   nannan|");
 }
 
 TEST(Output, PipedRunOfTwentyFourPlayersTakesTwoWrites) {

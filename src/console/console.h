@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The outcome of a read.
 enum class Read {
@@ -21,14 +22,17 @@ void console_end();
 // Blanks the screen and puts the cursor at the top-left, where there is one.
 void clear_screen();
 
-// Writes a zero-terminated text.
-void write_text(const char *text);
+// Writes a text.
+void write_text(std::string_view text);
 
-// Writes `size` bytes of text.
-void write_text(const char *text, std::size_t size);
-
-// Writes a signed decimal integer with no padding.
+// Writes a signed decimal integer with no padding, as %i does.
 void write_integer(long value);
+
+// Writes a real as %W.Pf does for `decimals` P of 0 to 2: fixed point, the
+// exact value rounded half to even, blanks on the left up to `width` W, a
+// minus sign for a negative value or zero. An infinity is "inf" or "-inf",
+// a not-a-number "nan" whatever its sign.
+void write_real(float value, int width, int decimals);
 
 // Reads one word into `field` (`size` bytes, zero byte included). A word
 // that does not fit, or holds a zero byte, is consumed whole and refused.

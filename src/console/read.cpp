@@ -5,6 +5,7 @@
 #include "cp850.h"
 #include "port.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,10 +57,49 @@ int peek(std::size_t k) {
   return static_cast<unsigned char>(in[head + k]);
 }
 
+// Long words and long runs of blanks are scanned 64 bytes at a time: each
+// lane of `spaces` is all ones where the byte is white space.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+Bytes load(const char *p) {
+  Bytes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+Bytes spaces(Bytes v) {
+  return reinterpret_cast<Bytes>(v == ' ') |
+         reinterpret_cast<Bytes>(static_cast<Bytes>(v - '\t') < 5);
+}
+
+// Whether every lane is all ones (`of` true), or every lane all zeros.
+bool uniform(Bytes lanes, bool of) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, sizeof half);
+  std::uint64_t want = of ? ~0ULL : 0;
+  return half[0] == want && half[1] == want;
+}
+
+// The first byte at or after p, before end, that is white space (or with
+// `space` false, that is not).
+const char *find(const char *p, const char *end, bool space) {
+  // Most runs are a byte or a few long: those are looked at one by one.
+  for (const char *first = p + 16; p < end && p < first; ++p)
+    if (is_space(static_cast<unsigned char>(*p)) == space) return p;
+  for (; end - p >= 64; p += 64) {
+    Bytes a = spaces(load(p)), b = spaces(load(p + 16));
+    Bytes c = spaces(load(p + 32)), d = spaces(load(p + 48));
+    if (!(space ? uniform(a | b | c | d, false) : uniform(a & b & c & d, true)))
+      break;
+  }
+  while (p < end && is_space(static_cast<unsigned char>(*p)) != space) ++p;
+  return p;
+}
+
 // Moves the front past white space; false if the input ends first.
 bool skip_space() {
   for (;;) {
-    while (head < tail && is_space(in[head])) ++head;
+    head = find(in + head, in + tail, false) - in;
     if (head < tail) return true;
     if (!refill()) return false;
   }
@@ -68,7 +108,7 @@ bool skip_space() {
 // Moves the front past the bytes of a word in the buffer; returns how many.
 std::size_t take_word_bytes() {
   std::size_t start = head;
-  while (head < tail && !is_space(in[head])) ++head;
+  head = find(in + head, in + tail, true) - in;
   return head - start;
 }
 
@@ -107,18 +147,23 @@ void take_exponent(Decimal &d, bool negative) {
 }
 
 // Up to 7 digits times a power of ten up to 10^10 is one correctly rounded
-// binary32 operation on exact operands, the same result as strtof's.
+// binary32 operation on exact operands: the same result as strtof's.
+const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+float scaled(long n, long long scale) {
+  auto f = static_cast<float>(n);
+  return scale < 0 ? f / power_of_ten[-scale] : f * power_of_ten[scale];
+}
+
 bool convert_short(const Decimal &d, float &value) {
-  static const float power[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   int count = d.count;
   while (count > 0 && d.digits[count - 1] == '0') --count;
   long long scale = d.exponent - count;
   if (d.sticky || count > 7 || scale < -10 || scale > 10) return false;
   long n = 0;
   for (int k = 0; k < count; ++k) n = n * 10 + (d.digits[k] - '0');
-  auto f = static_cast<float>(n);
-  value = scale < 0 ? f / power[-scale] : f * power[scale];
+  value = scaled(n, scale);
   return true;
 }
 
@@ -154,6 +199,68 @@ int digit_value(int c, int base) {
   else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
     v = (c | 0x20) - 'a' + 10;
   return v < base ? v : -1;
+}
+
+// The usual answer, a number of at most 7 significant digits and no
+// exponent that stands whole in the buffer, read in one pass over it;
+// anything else is left to the general reader.
+bool read_short_real(float &value) {
+  const char *p = in + head, *end = in + tail;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  long n = 0;
+  int digits = 0, scale = 0;
+  bool any = false, point = false;
+  for (; p < end; ++p) {
+    if (is_digit(*p)) {
+      any = true;
+      if (n == 0 && *p == '0') {
+        scale -= point;
+        continue;
+      }
+      if (++digits > 7) return false;
+      n = n * 10 + (*p - '0');
+      scale -= point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any || p == end || (*p | 0x20) == 'e' || (n != 0 && scale < -10))
+    return false;
+  float magnitude = scaled(n, scale);
+  value = negative ? -magnitude : magnitude;
+  head = p - in;
+  return true;
+}
+
+// Any real, of any length, taken from the stream as it comes.
+[[gnu::noinline]] Read read_long_real(float &value) {
+  int c = peek(0);
+  bool negative = c == '-';
+  std::size_t k = c == '+' || c == '-';
+  c = peek(k);
+  if (!is_digit(c) && !(c == '.' && is_digit(peek(k + 1))))
+    return Read::refused;
+  head += k;
+  Decimal d;
+  take_digits(d, true);
+  if (peek(0) == '.') {
+    ++head;
+    take_digits(d, false);
+  }
+  if ((peek(0) | 0x20) == 'e') {
+    c = peek(1);
+    k = c == '+' || c == '-' ? 2 : 1;
+    if (is_digit(peek(k))) {
+      head += k;
+      take_exponent(d, c == '-');
+    }
+  }
+  float magnitude = convert(d);
+  value = negative ? -magnitude : magnitude;
+  return Read::ok;
 }
 
 } // namespace
@@ -192,30 +299,8 @@ void skip_word() {
 
 Read read_real(float &value) {
   if (!skip_space()) return Read::end;
-  int c = peek(0);
-  bool negative = c == '-';
-  std::size_t k = c == '+' || c == '-';
-  c = peek(k);
-  if (!is_digit(c) && !(c == '.' && is_digit(peek(k + 1))))
-    return Read::refused;
-  head += k;
-  Decimal d;
-  take_digits(d, true);
-  if (peek(0) == '.') {
-    ++head;
-    take_digits(d, false);
-  }
-  if ((peek(0) | 0x20) == 'e') {
-    c = peek(1);
-    k = c == '+' || c == '-' ? 2 : 1;
-    if (is_digit(peek(k))) {
-      head += k;
-      take_exponent(d, c == '-');
-    }
-  }
-  float magnitude = convert(d);
-  value = negative ? -magnitude : magnitude;
-  return Read::ok;
+  if (read_short_real(value)) return Read::ok;
+  return read_long_real(value);
 }
 
 Read read_integer(std::int16_t &value) {

@@ -4,6 +4,9 @@
 #include "cp850.h"
 #include "port.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -26,7 +29,7 @@ void put(const char *bytes, std::size_t size) {
 }
 
 // A terminal shows UTF-8: every byte from 0x80 up becomes its character.
-void put_utf8(const char *text, std::size_t size) {
+[[gnu::noinline]] void put_utf8(const char *text, std::size_t size) {
   while (size > 0) {
     std::size_t plain = 0;
     while (plain < size && static_cast<unsigned char>(text[plain]) < 0x80)
@@ -59,15 +62,53 @@ void clear_screen() {
   if (port.controls) put(home_and_erase, sizeof home_and_erase - 1);
 }
 
-void write_text(const char *text, std::size_t size) {
+void write_text(std::string_view text) {
   if (port.utf8_output)
-    put_utf8(text, size);
+    put_utf8(text.data(), text.size());
   else
-    put(text, size);
+    put(text.data(), text.size());
 }
 
-void write_text(const char *text) {
-  write_text(text, std::strlen(text));
+namespace {
+
+// Puts `text` right-aligned in `width`; `text` ends at `end` and has room
+// for the blanks before it, back to `room`.
+void put_aligned(char *room, char *text, char *end, int width) {
+  while (text > room && end - text < width) *--text = ' ';
+  put(text, static_cast<std::size_t>(end - text));
+}
+
+} // namespace
+
+// A binary32 significand has 24 bits and 10^decimals at most 7, so
+// |value| × 10^decimals is exact in a double as long as it stays below
+// 2^53; rounding it to an integer, half to even, is then exactly the
+// rounding printf makes of the exact value. Larger values go to printf.
+void write_real(float value, int width, int decimals) {
+  char text[64];
+  char *end = text + sizeof text, *p = end;
+  double scaled = std::fabs(static_cast<double>(value));
+  for (int k = 0; k < decimals; ++k) scaled *= 10;
+  if (std::isnan(value) || std::isinf(value)) {
+    const char *word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    p -= std::strlen(word);
+    std::memcpy(p, word, std::strlen(word));
+  } else if (scaled < 0x1p53) {
+    auto digits = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    int k = 0;
+    do {
+      *--p = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+      if (++k == decimals) *--p = '.';
+    } while (digits != 0 || k <= decimals);
+    if (std::signbit(value)) *--p = '-';
+  } else {
+    int n = std::snprintf(text, sizeof text, "%.*f", decimals,
+                          static_cast<double>(value));
+    p = text + sizeof text - n;
+    std::memmove(p, text, static_cast<std::size_t>(n));
+  }
+  put_aligned(text, p, end, width);
 }
 
 void write_integer(long value) {

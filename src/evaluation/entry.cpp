@@ -15,7 +15,7 @@ const char roster_full[] =
 
 // The fields that may not be below zero, in the order they are asked for.
 struct Checked {
-  const char *prompt;
+  std::string_view prompt;
   float joga::*field;
 };
 const Checked checked[] = {
@@ -40,7 +40,7 @@ bool ask_name(joga &p) {
 
 // Asks for a real until a number is given, and with `checked` until it is
 // not below zero; a token that is no number is dropped. False at end of input.
-bool ask_real(const char *prompt, float &value, bool checked) {
+bool ask_real(std::string_view prompt, float &value, bool checked) {
   for (;;) {
     write_text(prompt);
     Read r = read_real(value);

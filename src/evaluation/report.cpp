@@ -4,7 +4,6 @@
 #include "evaluation.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -19,24 +18,24 @@ bool same(float a, float b) {
   return std::isnan(a) ? std::isnan(b) : a == b;
 }
 
-// A not-a-number is shown as "nan", whatever its sign bit.
-double shown(float v) {
-  return std::isnan(v) ? std::fabs(v) : v;
-}
-
-const char form[] =
-    "A maior m\202dia \202 do %s com %6.2f pontos.\n Tem%3.0f anos, pesa%3.0f "
-    "kilos, seu factor de confedera\207\306o \202 %5.2f e no \243ltimo "
-    "campeonato fez%3.0f golos e%3.0f penalidades, com%3.0f presen\207as.";
-
-// The name is at most 39 bytes and no binary32 takes more than 43
-// characters in these forms, so a report always fits.
 void write_report(const joga &p, float m) {
-  char text[1024];
-  int n = std::snprintf(text, sizeof text, form, p.nome, shown(m),
-                        shown(p.idade), shown(p.peso), shown(p.factor),
-                        shown(p.golos), shown(p.pen), shown(p.pres));
-  if (n > 0) write_text(text, static_cast<std::size_t>(n));
+  write_text("A maior m\202dia \202 do ");
+  write_text(p.nome);
+  write_text(" com ");
+  write_real(m, 6, 2);
+  write_text(" pontos.\n Tem");
+  write_real(p.idade, 3, 0);
+  write_text(" anos, pesa");
+  write_real(p.peso, 3, 0);
+  write_text(" kilos, seu factor de confedera\207\306o \202 ");
+  write_real(p.factor, 5, 2);
+  write_text(" e no \243ltimo campeonato fez");
+  write_real(p.golos, 3, 0);
+  write_text(" golos e");
+  write_real(p.pen, 3, 0);
+  write_text(" penalidades, com");
+  write_real(p.pres, 3, 0);
+  write_text(" presen\207as.");
 }
 
 } // namespace
