@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,20 +15,21 @@ std::vector<char *> pointers(std::vector<std::string> &texts) {
   return p;
 }
 
-// Waits for `pid` and fills in its status and peak memory.
+// Waits for `pid` and fills in its exit status.
 void wait_for(pid_t pid, Outcome &outcome) {
   int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0) {
+  while (waitpid(pid, &status, 0) < 0) {
   }
   outcome.status =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.peak_kib = usage.ru_maxrss;
 }
 
-// Starts the program with `in` and `out` as its descriptors 0 and 1.
-pid_t start(int in, int out, std::vector<std::string> environment) {
+// Starts the program with `in` and `out` as its descriptors 0 and 1; with a
+// `peak_report` file, through the launcher that measures its peak memory.
+pid_t start(int in, int out, std::vector<std::string> environment,
+            const std::string &peak_report = "") {
   std::vector<std::string> argv = {HOCKEY_BINARY};
+  if (!peak_report.empty()) argv = {PEAK_BINARY, peak_report, HOCKEY_BINARY};
   if (environment.empty()) environment = {"TERM=xterm", "LANG=C.UTF-8"};
   pid_t pid = fork();
   if (pid == 0) {
@@ -39,7 +39,8 @@ pid_t start(int in, int out, std::vector<std::string> environment) {
       dup2(in, 0);
     dup2(out, 1);
     std::signal(SIGPIPE, SIG_DFL);
-    execve(HOCKEY_BINARY, pointers(argv).data(), pointers(environment).data());
+    execve(argv[0].c_str(), pointers(argv).data(),
+           pointers(environment).data());
     _exit(127);
   }
   return pid;
@@ -91,7 +92,14 @@ Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
   }
   close(pipe_fds[1]);
   Outcome outcome;
-  wait_for(start(pipe_fds[0], out, {}), outcome);
+  char report[] = "/tmp/hockey-peak-XXXXXX";
+  int report_fd = mkstemp(report);
+  wait_for(start(pipe_fds[0], out, {}, report), outcome);
+  char kib[32] = {};
+  if (read(report_fd, kib, sizeof kib - 1) > 0)
+    outcome.peak_kib = std::atol(kib);
+  close(report_fd);
+  unlink(report);
   close(pipe_fds[0]);
   Outcome fed;
   wait_for(feeder, fed);

@@ -9,15 +9,16 @@
 struct Outcome {
   std::string output; // every byte written to standard output
   int status = -1;    // the exit status, or 128 + the signal that ended it
-  long peak_kib = 0;  // the peak resident memory of the run
+  long peak_kib = 0;  // the peak resident memory of a run that was measured
 };
 
 // Runs the program on `input` from a file, writing into a file.
 Outcome run_hockey(std::string_view input,
                    const std::vector<std::string> &environment = {});
 
-// Runs the program on what `feed` writes into a pipe. The output goes to
-// `output_fd` if one is given, else it is kept in the outcome.
+// Runs the program on what `feed` writes into a pipe, measuring its peak
+// memory. The output goes to `output_fd` if one is given, else it is kept in
+// the outcome.
 Outcome run_hockey_fed(const std::function<void(int fd)> &feed,
                        int output_fd = -1);
 

@@ -1,0 +1,95 @@
+// Microbenchmarks of the readers and the fixed-point writer, beside the C
+// and C++ libraries' own conversions, to choose between them.
+#include "console.h"
+#include "memory_console.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Many copies of one token, so that a read rarely meets the end of input.
+std::string repeated(const char *token, int copies = 100000) {
+  std::string text;
+  for (int k = 0; k < copies; ++k) (text += token) += ' ';
+  return text;
+}
+
+void reader(benchmark::State &state, const char *token) {
+  const std::string input = repeated(token);
+  open_memory(input);
+  float value;
+  for (auto _ : state) {
+    if (read_real(value) == Read::end) {
+      state.PauseTiming();
+      open_memory(input);
+      state.ResumeTiming();
+      read_real(value);
+    }
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+void library_strtof(benchmark::State &state, const char *token) {
+  for (auto _ : state) benchmark::DoNotOptimize(std::strtof(token, nullptr));
+}
+
+void library_from_chars(benchmark::State &state, const char *token) {
+  const char *end = token + std::char_traits<char>::length(token);
+  float value;
+  for (auto _ : state) {
+    std::from_chars(token, end, value);
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+void integer_reader(benchmark::State &state) {
+  const std::string input = repeated("0");
+  open_memory(input);
+  std::int16_t value;
+  for (auto _ : state) {
+    if (read_integer(value) == Read::end) {
+      state.PauseTiming();
+      open_memory(input);
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+void writer(benchmark::State &state, float value, int width, int decimals) {
+  open_memory("");
+  for (auto _ : state) write_real(value, width, decimals);
+  benchmark::ClobberMemory();
+}
+
+void library_snprintf(benchmark::State &state, float value, int width,
+                      int decimals) {
+  char text[64];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%*.*f", width,
+                                           decimals,
+                                           static_cast<double>(value)));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(reader, short_180, "180");
+BENCHMARK_CAPTURE(reader, short_negative, "-1");
+BENCHMARK_CAPTURE(reader, nine_digits, "3.14159265");
+BENCHMARK_CAPTURE(reader, exponent, "1.5e3");
+BENCHMARK_CAPTURE(library_strtof, short_180, "180");
+BENCHMARK_CAPTURE(library_strtof, nine_digits, "3.14159265");
+BENCHMARK_CAPTURE(library_from_chars, short_180, "180");
+BENCHMARK_CAPTURE(library_from_chars, nine_digits, "3.14159265");
+BENCHMARK(integer_reader);
+BENCHMARK_CAPTURE(writer, score, 58.5f, 6, 2);
+BENCHMARK_CAPTURE(writer, age, 25.0f, 3, 0);
+BENCHMARK_CAPTURE(library_snprintf, score, 58.5f, 6, 2);
+BENCHMARK_CAPTURE(library_snprintf, age, 25.0f, 3, 0);
+
+BENCHMARK_MAIN();
