@@ -229,7 +229,7 @@ bool read_short_real(float &value) {
   }
   if (!any || p == end || (*p | 0x20) == 'e' || (n != 0 && scale < -10))
     return false;
-  float magnitude = scaled(n, scale);
+  float magnitude = n == 0 ? 0.0f : scaled(n, scale);
   value = negative ? -magnitude : magnitude;
   head = p - in;
   return true;
