@@ -139,6 +139,12 @@ TEST(Report, ExtendedPrecisionDecidesTheRounding) {
                    "  0"));
 }
 
+TEST(Report, DecimalPointIsAPointWhateverTheLocale) {
+  Outcome run = run_hockey(rui + "1", {"LANG=pt_PT.UTF-8", "LC_ALL=de_DE.UTF-8",
+                                       "LC_NUMERIC=pt_BR.UTF-8"});
+  EXPECT_EQ(run.output, banner + player(1) + rui_report);
+}
+
 TEST(Report, OnePlayerIsComparedWithItself) {
   Outcome run = run_hockey(rui + "1");
   EXPECT_EQ(run.output, banner + player(1) + rui_report);

@@ -51,7 +51,7 @@ void write_output(const char *bytes, std::size_t size) {
 
 // Line editing is the terminal's own; IUTF8 makes its erase remove a whole
 // UTF-8 character rather than its last byte.
-void take_utf8_erase() {
+void enable_utf8_erase() {
 #ifdef IUTF8
   if (tcgetattr(0, &found) != 0 || (found.c_iflag & IUTF8) != 0) return;
   termios wanted = found;
@@ -75,7 +75,7 @@ void console_start() {
   const char *term = std::getenv("TERM");
   port.controls = port.utf8_output && term != nullptr && *term != '\0' &&
                   std::strcmp(term, "dumb") != 0;
-  if (port.utf8_input) take_utf8_erase();
+  if (port.utf8_input) enable_utf8_erase();
   console_open(port);
 }
 
