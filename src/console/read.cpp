@@ -146,33 +146,10 @@ void take_exponent(Decimal &d, bool negative) {
   d.exponent += negative ? -e : e;
 }
 
-// Up to 7 digits times a power of ten up to 10^10 is one correctly rounded
-// binary32 operation on exact operands: the same result as strtof's.
-const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-float scaled(long n, long long scale) {
-  auto f = static_cast<float>(n);
-  return scale < 0 ? f / power_of_ten[-scale] : f * power_of_ten[scale];
-}
-
-bool convert_short(const Decimal &d, float &value) {
-  int count = d.count;
-  while (count > 0 && d.digits[count - 1] == '0') --count;
-  long long scale = d.exponent - count;
-  if (d.sticky || count > 7 || scale < -10 || scale > 10) return false;
-  long n = 0;
-  for (int k = 0; k < count; ++k) n = n * 10 + (d.digits[k] - '0');
-  value = scaled(n, scale);
-  return true;
-}
-
 // The C library's strtof rounds correctly; it is given the digits kept, a
 // 1 for the sticky ones, and an exponent clamped far beyond binary32's range.
 float convert(const Decimal &d) {
   if (d.count == 0) return 0.0f;
-  float value;
-  if (convert_short(d, value)) return value;
   char text[Decimal::kept + 16];
   char *p = text;
   *p++ = '.';
@@ -200,6 +177,11 @@ int digit_value(int c, int base) {
     v = (c | 0x20) - 'a' + 10;
   return v < base ? v : -1;
 }
+
+// Up to 7 digits divided by a power of ten up to 10^10 is one correctly
+// rounded binary32 operation on exact operands: the same result as strtof's.
+const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // The usual answer, a number of at most 7 significant digits and no
 // exponent that stands whole in the buffer, read in one pass over it;
@@ -229,7 +211,8 @@ bool read_short_real(float &value) {
   }
   if (!any || p == end || (*p | 0x20) == 'e' || (n != 0 && scale < -10))
     return false;
-  float magnitude = n == 0 ? 0.0f : scaled(n, scale);
+  float magnitude =
+      n == 0 ? 0.0f : static_cast<float>(n) / power_of_ten[-scale];
   value = negative ? -magnitude : magnitude;
   head = p - in;
   return true;
