@@ -1,5 +1,8 @@
 #include "cp850.h"
 
+namespace {
+
+// The Unicode character of each code page 850 byte from 0x80 to 0xFF.
 const char16_t cp850_upper[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 0x80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 0x88
@@ -19,6 +22,16 @@ const char16_t cp850_upper[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0, // 0xF8
 };
 
+// The code page 850 byte of a Unicode character, or -1 if it has none.
+int cp850_from_unicode(char32_t character) {
+  if (character < 0x80) return static_cast<int>(character);
+  for (int k = 0; k < 128; ++k)
+    if (cp850_upper[k] == character) return 0x80 + k;
+  return -1;
+}
+
+} // namespace
+
 std::size_t cp850_to_utf8(unsigned char byte, char *out) {
   if (byte < 0x80) {
     out[0] = static_cast<char>(byte);
@@ -34,13 +47,6 @@ std::size_t cp850_to_utf8(unsigned char byte, char *out) {
   out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
   out[2] = static_cast<char>(0x80 | (c & 0x3F));
   return 3;
-}
-
-int cp850_from_unicode(char32_t character) {
-  if (character < 0x80) return static_cast<int>(character);
-  for (int k = 0; k < 128; ++k)
-    if (cp850_upper[k] == character) return 0x80 + k;
-  return -1;
 }
 
 namespace {

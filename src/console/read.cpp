@@ -3,7 +3,7 @@
 // number or a run of blanks of any length passes through in constant memory.
 #include "console.h"
 #include "cp850.h"
-#include "port.h"
+#include "streams.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +17,6 @@ std::size_t head, tail; // in[head, tail) is input not yet taken
 std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
 std::size_t dropped;    // bytes taken and moved out of the buffer
 bool ended;
-Port port;
 
 bool is_space(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -35,8 +34,9 @@ bool refill() {
   tail -= head;
   head = 0;
   flush_output();
-  std::size_t fresh = port.read(in + tail + carried, capacity - tail - carried);
-  if (!port.utf8_input) {
+  std::size_t fresh =
+      open_port.read(in + tail + carried, capacity - tail - carried);
+  if (!open_port.utf8_input) {
     tail += fresh;
     ended = fresh == 0;
     return !ended;
@@ -114,8 +114,16 @@ std::size_t take_word_bytes() {
 
 // A decimal number as its leading significant digits, whether any non-zero
 // digit was dropped after them, and a power of ten: the value is
-// 0.digits × 10^exponent. Every binary32 rounding is decided by the first
-// 113 significant digits and whether any later one is non-zero.
+// 0.digits × 10^exponent.
+// Where a number rounds to is decided by which side of a binary32 halfway
+// point it lies on. Each such point is an odd k < 2^25 times 2^i, with
+// -150 ≤ i ≤ 104: for i < 0 its significant digits are those of k·5^-i, at
+// most 113; for i ≥ 0 it is an integer of at most 39 digits. So the first
+// 113 digits and whether any later one is non-zero tell the side; 120 are
+// kept for margin, and a sticky 1 after them stands for all that was dropped.
+// The exponent saturates at 10^15: far beyond the 46 or so orders of
+// magnitude past which every number is zero or infinite, and far from long
+// long's limit even after the typed exponent, also saturated, is added.
 struct Decimal {
   static constexpr int kept = 120;
   static constexpr long long huge = 1'000'000'000'000'000LL;
@@ -180,6 +188,11 @@ int digit_value(int c, int base) {
 
 // Up to 7 digits divided by a power of ten up to 10^10 is one correctly
 // rounded binary32 operation on exact operands: the same result as strtof's.
+// Both are exact floats: n < 10^7 < 2^24, and 10^k = 2^k·5^k with
+// 5^k < 2^24 up to k = 10 (5^11 is not). Where float arithmetic carries
+// excess precision (x87, 32-bit x86), the quotient is rounded to 64 bits and
+// then to 24; since 64 ≥ 2·24 + 2, that double rounding gives the correctly
+// rounded quotient all the same.
 const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
@@ -218,7 +231,9 @@ bool read_short_real(float &value) {
   return true;
 }
 
-// Any real, of any length, taken from the stream as it comes.
+// Any real, of any length, taken from the stream as it comes. Kept out of
+// line so that read_real, which nearly always takes the short path, does not
+// set up this function's frame, the 120-digit Decimal, on every call.
 [[gnu::noinline]] Read read_long_real(float &value) {
   int c = peek(0);
   bool negative = c == '-';
@@ -248,8 +263,7 @@ bool read_short_real(float &value) {
 
 } // namespace
 
-void reset_input(const Port &p) {
-  port = p;
+void reset_input() {
   head = tail = carried = dropped = 0;
   ended = false;
 }

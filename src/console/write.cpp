@@ -2,7 +2,7 @@
 // at the end of the run, so that a piped run costs a handful of writes.
 #include "console.h"
 #include "cp850.h"
-#include "port.h"
+#include "streams.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,13 +14,12 @@ namespace {
 constexpr std::size_t capacity = 1 << 16;
 char out[capacity];
 std::size_t used;
-Port port;
 
 void put(const char *bytes, std::size_t size) {
   if (size > capacity - used) {
     flush_output();
     if (size > capacity) {
-      port.write(bytes, size);
+      open_port.write(bytes, size);
       return;
     }
   }
@@ -29,6 +28,8 @@ void put(const char *bytes, std::size_t size) {
 }
 
 // A terminal shows UTF-8: every byte from 0x80 up becomes its character.
+// Kept out of line so that write_text's usual path, one copy into the
+// buffer, stays a few instructions with no frame of its own.
 [[gnu::noinline]] void put_utf8(const char *text, std::size_t size) {
   while (size > 0) {
     std::size_t plain = 0;
@@ -47,23 +48,22 @@ void put(const char *bytes, std::size_t size) {
 
 } // namespace
 
-void reset_output(const Port &p) {
-  port = p;
+void reset_output() {
   used = 0;
 }
 
 void flush_output() {
-  if (used > 0) port.write(out, used);
+  if (used > 0) open_port.write(out, used);
   used = 0;
 }
 
 void clear_screen() {
   static const char home_and_erase[] = "\033[H\033[2J";
-  if (port.controls) put(home_and_erase, sizeof home_and_erase - 1);
+  if (open_port.controls) put(home_and_erase, sizeof home_and_erase - 1);
 }
 
 void write_text(std::string_view text) {
-  if (port.utf8_output)
+  if (open_port.utf8_output)
     put_utf8(text.data(), text.size());
   else
     put(text.data(), text.size());
@@ -80,10 +80,12 @@ void put_aligned(char *room, char *text, char *end, int width) {
 
 } // namespace
 
-// A binary32 significand has 24 bits and 10^decimals at most 7, so
-// |value| × 10^decimals is exact in a double as long as it stays below
-// 2^53; rounding it to an integer, half to even, is then exactly the
-// rounding printf makes of the exact value. Larger values go to printf.
+// |value| × 10^decimals is exact in a double: a binary32 significand has 24
+// bits, each × 10 (2 · 5) adds at most 3, and 24 + 2·3 < 53; the range of
+// a double holds any float times 100. Rounding the product to an integer,
+// half to even, is then exactly the rounding printf makes of the exact
+// value. Below 2^53 that integer is held exactly and its digits are written
+// here; larger values go to printf.
 void write_real(float value, int width, int decimals) {
   char text[64];
   char *end = text + sizeof text, *p = end;

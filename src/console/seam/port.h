@@ -21,12 +21,6 @@ void console_open(const Port &port);
 // Writes out the pending output.
 void flush_output();
 
-// Starts reading `port` afresh: forgets any input still buffered.
-void reset_input(const Port &port);
-
-// Starts writing to `port` with an empty buffer.
-void reset_output(const Port &port);
-
 // How many bytes of input the readers have taken so far, for checks that
 // follow the input alongside them.
 std::size_t input_taken();

@@ -3,15 +3,9 @@
 
 #include <cstddef>
 
-// The Unicode character of each code page 850 byte from 0x80 to 0xFF.
-extern const char16_t cp850_upper[128];
-
 // Writes the UTF-8 form of a code page 850 byte to `out` (at most 3 bytes)
 // and returns its length.
 std::size_t cp850_to_utf8(unsigned char byte, char *out);
-
-// Returns the code page 850 byte of a Unicode character, or -1 if it has none.
-int cp850_from_unicode(char32_t character);
 
 // The byte that stands in the input for a character that code page 850
 // cannot hold, or for bytes that are not UTF-8. A zero byte is never white

@@ -1,0 +1,14 @@
+// What the console's own files share: the port it is open on, and the
+// buffers that the readers and the writer keep over it.
+#pragma once
+
+#include "port.h"
+
+// The port the console is open on; set by console_open alone.
+extern Port open_port;
+
+// Forgets any input still buffered.
+void reset_input();
+
+// Empties the output buffer without writing it.
+void reset_output();
