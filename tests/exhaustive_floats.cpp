@@ -1,6 +1,6 @@
 // Every binary32 value that is not a not-a-number, written with 9
 // significant digits, must read back through the real reader to the same
-// bits. The 2^32 values are shared out among one process per core.
+// bits. The 2^32 values are shared out among one process per usable CPU.
 //
 //   exhaustive_floats [stride]   checks every stride-th value (default 1)
 #include "console.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,18 +66,26 @@ std::uint64_t check_range(std::uint64_t first, std::uint64_t last,
   return mismatches;
 }
 
+// The processors this process may run on, which a CPU mask (taskset, a
+// container) can make fewer than the machine has.
+long usable_cpus() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  long n = CPU_COUNT(&set);
+  return n > 0 ? n : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   std::uint64_t stride = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
   if (stride == 0) stride = 1;
-  long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  if (cores < 1) cores = 1;
+  long cpus = usable_cpus();
   std::uint64_t steps = (all + stride - 1) / stride;
   std::vector<pid_t> workers;
-  for (long w = 0; w < cores; ++w) {
-    std::uint64_t first = steps * w / cores * stride;
-    std::uint64_t last = steps * (w + 1) / cores * stride;
+  for (long w = 0; w < cpus; ++w) {
+    std::uint64_t first = steps * w / cpus * stride;
+    std::uint64_t last = steps * (w + 1) / cpus * stride;
     pid_t pid = fork();
     if (pid == 0) _exit(check_range(first, last, stride) == 0 ? 0 : 1);
     workers.push_back(pid);
@@ -89,7 +98,7 @@ int main(int argc, char **argv) {
   }
   std::printf("%llu values in steps of %llu, on %ld processes: %s\n",
               static_cast<unsigned long long>(steps),
-              static_cast<unsigned long long>(stride), cores,
+              static_cast<unsigned long long>(stride), cpus,
               failed == 0 ? "all read back" : "MISMATCHES");
   return failed == 0 ? 0 : 1;
 }
