@@ -1,4 +1,5 @@
 #include "pty_session.h"
+#include "run_binary.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ namespace {
 // against a hang, far beyond what any run needs.
 constexpr int quiet_ms = 10000;
 
-// Reads one piece of output; false at the end of the program or on silence.
+// Reads one piece of output; false at the end of the program or on silence,
+// or once it has written more than any test expects (it is then ended).
 bool read_some(PtySession &s) {
   pollfd p{s.master, POLLIN, 0};
   if (poll(&p, 1, quiet_ms) <= 0) return false;
@@ -25,6 +27,12 @@ bool read_some(PtySession &s) {
   ssize_t n = read(s.master, buffer, sizeof buffer);
   if (n <= 0) return false; // EIO once the program has closed its side
   s.seen.append(buffer, static_cast<std::size_t>(n));
+  if (s.seen.size() > output_cap) {
+    kill(s.pid, SIGKILL);
+    ADD_FAILURE() << "the run wrote more than " << output_cap
+                  << " bytes, far beyond any test's output: it was ended";
+    return false;
+  }
   return true;
 }
 
