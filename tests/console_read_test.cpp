@@ -1,6 +1,7 @@
 // The readers on in-memory input: every form a word, a real and an integer
-// can take, what each leaves in the input, and reads that span the seams
-// between reads of the underlying stream.
+// can take, what each leaves in the input, tokens after runs of blanks and
+// words of any length, and reads that span the seams between reads of the
+// underlying stream.
 #include "console.h"
 #include "memory_console.h"
 
@@ -253,6 +254,62 @@ TEST(ReadWord, EveryForm) {
       }
       EXPECT_EQ(rest(), c.left);
     }
+}
+
+// Runs of `n` white space bytes of every kind.
+std::string blanks(std::size_t n) {
+  std::string b;
+  for (std::size_t k = 0; k < n; ++k) b += " \t\n\v\f\r"[k % 6];
+  return b;
+}
+
+// Long runs of blanks and long words are scanned 64 bytes at a time after
+// their first 16: runs and words on either side of those lengths, each
+// followed by a token and enough input for a block to cover both.
+TEST(ReadWord, TokenAfterALongRunOfBlanksOrALongWord) {
+  const std::string tail = blanks(70) + "180" + blanks(70) + "x";
+  for (std::size_t chunk : chunks)
+    for (std::size_t n : {1, 15, 16, 17, 63, 64, 65, 79, 80, 81, 127, 128, 129,
+                          143, 144, 145}) {
+      const std::string word(n, 'w');
+      const Read fits = n < 40 ? Read::ok : Read::refused;
+      const WordCase cases[] = {
+          {"Rui" + blanks(n) + "25" + tail, Read::ok, "Rui", "25"},
+          {word + " 25" + tail, fits, word, "25"},
+          {word + blanks(n) + "25" + tail, fits, word, "25"},
+      };
+      for (const WordCase &c : cases) {
+        SCOPED_TRACE("run of " + std::to_string(n) + " in \"" +
+                     c.input.substr(0, 4) + "...\", chunk " +
+                     std::to_string(chunk));
+        open_memory(c.input, chunk);
+        char nome[40];
+        ASSERT_EQ(read_word(nome, sizeof nome), c.outcome);
+        if (c.outcome == Read::ok) {
+          EXPECT_EQ(std::string(nome), c.word);
+        }
+        EXPECT_EQ(rest(), c.left);
+        EXPECT_EQ(rest(), "180");
+        EXPECT_EQ(rest(), "x");
+        EXPECT_EQ(rest(), "<end>");
+      }
+    }
+}
+
+TEST(ReadReal, AgeAfterSeventeenBlanksIsKept) {
+  // A name, 17 blanks, the age, 70 blanks and the rest of a player.
+  for (std::size_t chunk : chunks) {
+    open_memory("Rui" + std::string(17, ' ') + "25" + std::string(70, ' ') +
+                    "180 75 10 20 8 1 1",
+                chunk);
+    char nome[40];
+    ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
+    for (float expected : {25.0f, 180.0f, 75.0f, 10.0f, 20.0f, 8.0f, 1.0f}) {
+      float value = 0;
+      ASSERT_EQ(read_real(value), Read::ok);
+      EXPECT_EQ(value, expected) << "chunk " << chunk;
+    }
+  }
 }
 
 TEST(ReadWord, NeverWritesBeyondTheField) {
