@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -64,6 +65,12 @@ const RealCase real_cases[] = {
     {"1e999999999999999999999", Read::ok, "1e400", "<end>"},
     {"1e-999999999999999999999", Read::ok, "1e-400", "<end>"},
     {"16777217", Read::ok, "16777216", "<end>"},
+    {"0.0000000001 ", Read::ok, "1e-10", "<end>"},
+    {"0.0009999999 ", Read::ok, "0.0009999999", "<end>"},
+    {"-0.00000002147 ", Read::ok, "-0.00000002147", "<end>"},
+    {"0.00001234567 ", Read::ok, "0.00001234567", "<end>"},
+    {"0.000000000001 ", Read::ok, "1e-12", "<end>"},
+    {"0.000002147483 ", Read::ok, "0.000002147483", "<end>"},
     {"16777217.0000000000000000000000000000000000000000000000000000000000"
      "00000000000000000000000000000000000000000000000000000000000000000001",
      Read::ok, "16777218", "<end>"},
@@ -121,6 +128,30 @@ TEST(ReadReal, Limits) {
               std::bit_cast<std::uint32_t>(c.value))
         << c.input;
   }
+}
+
+TEST(ReadReal, ShortFormsWithTenToTwelveDecimalsRoundLikeStrtof) {
+  // Up to ten decimals a short number is one exact division; beyond that
+  // the power of ten is no longer exact, and the reader must not use it.
+  std::mt19937_64 random(1011);
+  int mismatches = 0;
+  for (int decimals : {10, 11, 12})
+    for (int digits = 1; digits <= 7; ++digits)
+      for (int k = 0; k < 2000; ++k) {
+        std::string n = std::to_string(random() % 9 + 1);
+        while (static_cast<int>(n.size()) < digits)
+          n += static_cast<char>('0' + random() % 10);
+        std::string text = "0." + std::string(decimals - digits, '0') + n + " ";
+        open_memory(text);
+        float value;
+        if ((read_real(value) != Read::ok ||
+             std::bit_cast<std::uint32_t>(value) !=
+                 std::bit_cast<std::uint32_t>(
+                     std::strtof(text.c_str(), nullptr))) &&
+            ++mismatches <= 10)
+          ADD_FAILURE() << "mismatch on " << text;
+      }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ReadReal, LongFormsRoundLikeStrtof) {
