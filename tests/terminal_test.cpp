@@ -31,6 +31,7 @@ TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_TRUE(left_as_found(s)) << "after a run to its end";
+  EXPECT_NE(s.seen.find(clear + report("Rui")), std::string::npos);
 }
 
 TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
