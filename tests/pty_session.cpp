@@ -30,7 +30,9 @@ bool read_some(PtySession &s) {
   if (s.seen.size() > output_cap) {
     kill(s.pid, SIGKILL);
     ADD_FAILURE() << "the run wrote more than " << output_cap
-                  << " bytes, far beyond any test's output: it was ended";
+                  << " bytes, far beyond any test's output: it was ended; "
+                     "what it showed is cut to its first kilobyte";
+    s.seen.resize(1024);
     return false;
   }
   return true;
