@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <langinfo.h>
-#include <locale.h>
 #include <string>
 
 using namespace dialogue;
@@ -158,18 +156,21 @@ std::string comma_locale(std::string &why) {
     why = "no temporary directory: " + std::string(std::strerror(errno));
     return "";
   }
-  std::string command =
-      "localedef -i pt_PT -f UTF-8 " + dir + "/pt_PT.UTF-8 >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  setenv("LOCPATH", dir.c_str(), 1);
-  locale_t pt = newlocale(LC_NUMERIC_MASK, "pt_PT.UTF-8", nullptr);
-  unsetenv("LOCPATH");
-  bool comma =
-      pt != nullptr && std::string(nl_langinfo_l(RADIXCHAR, pt)) == ",";
-  if (pt != nullptr) freelocale(pt);
-  if (comma) return dir;
-  why = "localedef (status " + std::to_string(status) +
-        ") built no pt_PT locale with a decimal comma";
+  // The C library's locale tool says last what decimal point it has.
+  std::string command = "localedef -i pt_PT -f UTF-8 " + dir +
+                        "/pt_PT.UTF-8 2>&1; LOCPATH=" + dir +
+                        " LC_ALL=pt_PT.UTF-8 locale -k decimal_point 2>&1";
+  std::string said;
+  if (FILE *shell = popen(command.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, shell) != nullptr) said += line;
+    pclose(shell);
+  }
+  const std::string comma = "decimal_point=\",\"\n";
+  if (said.size() >= comma.size() &&
+      said.compare(said.size() - comma.size(), comma.size(), comma) == 0)
+    return dir;
+  why = "localedef built no pt_PT locale with a decimal comma: " + said;
   std::filesystem::remove_all(dir);
   return "";
 }
