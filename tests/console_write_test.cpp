@@ -1,4 +1,5 @@
-// Output: when it goes out, and what a whole run costs in writes.
+// Output: when it goes out, what whole runs write, and what they cost in
+// writes.
 #include "console.h"
 #include "dialogue.h"
 #include "evaluation.h"
