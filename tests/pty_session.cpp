@@ -28,7 +28,7 @@ bool read_some(PtySession &s) {
   if (n <= 0) return false; // EIO once the program has closed its side
   s.seen.append(buffer, static_cast<std::size_t>(n));
   if (s.seen.size() > output_cap) {
-    kill(s.pid, SIGKILL);
+    if (s.pid > 0) kill(s.pid, SIGKILL);
     ADD_FAILURE() << "the run wrote more than " << output_cap
                   << " bytes, far beyond any test's output: it was ended; "
                      "what it showed is cut to its first kilobyte";

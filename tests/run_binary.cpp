@@ -23,6 +23,7 @@ std::vector<char *> pointers(std::vector<std::string> &texts) {
 // Waits for `pid`; its exit status, or 128 + the signal that ended it. A
 // process that cannot be waited for fails the test and gives -1.
 int wait_for(pid_t pid) {
+  if (pid <= 0) return -1; // it never started, and the test has failed
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) {
@@ -76,7 +77,7 @@ std::string collect(int fd, pid_t pid) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (text.size() + static_cast<std::size_t>(n) > output_cap) {
-      kill(-pid, SIGKILL);
+      if (pid > 0) kill(-pid, SIGKILL);
       ADD_FAILURE() << "the run wrote more than " << output_cap
                     << " bytes, far beyond any test's output: it was ended; "
                        "its output is cut to its first kilobyte";
@@ -143,6 +144,7 @@ Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
     feed(input[1]);
     _exit(0);
   }
+  if (feeder < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   close(input[1]);
   std::string report = temporary_directory() + "/hockey-peak-XXXXXX";
   int report_fd = mkostemp(report.data(), O_CLOEXEC);
