@@ -70,9 +70,11 @@ const TypedCase typed_cases[] = {
     {"a\xff"
      "b",
      Read::refused, ""},                 // not UTF-8
-    {"a\xc3", Read::refused, ""},        // cut short by the end of input
+    {"a\xc3", Read::refused, ""},        // cut short by the blank after it
     {"\xc3(", Read::refused, ""},        // lead byte without its continuation
     {"\xc0\xa9", Read::refused, ""},     // overlong form of ©
+    {"\xe0\x81\x81", Read::refused, ""}, // overlong forms of A
+    {"\xf0\x80\x81\x81", Read::refused, ""},
     {"\xed\xa0\x80", Read::refused, ""}, // a surrogate
     {"\xc2\x80", Read::refused, ""},     // a C1 control, not in the code page
 };
@@ -91,6 +93,24 @@ TEST(CodePage, TypedInputIsReadAsCodePage850) {
       ASSERT_EQ(read_real(seven), Read::ok) << "the next word is intact";
       EXPECT_EQ(seven, 7.0f);
     }
+}
+
+TEST(CodePage, SequenceCutByTheEndOfInputIsRefused) {
+  for (std::size_t chunk : {1, 2, 1 << 20})
+    for (const char *typed : {"a\xc3", "\xc3", "\xe2\x82", "a\xf0\x9f\x98"}) {
+      SCOPED_TRACE(std::string(typed) + ", chunk " + std::to_string(chunk));
+      open_memory(typed, chunk, {.utf8_input = true});
+      char nome[40];
+      EXPECT_EQ(read_word(nome, sizeof nome), Read::refused);
+      EXPECT_EQ(read_word(nome, sizeof nome), Read::end);
+    }
+  // After a number, the cut character is the next word.
+  open_memory("7\xc3", 1, {.utf8_input = true});
+  float seven;
+  ASSERT_EQ(read_real(seven), Read::ok);
+  EXPECT_EQ(seven, 7.0f);
+  char nome[40];
+  EXPECT_EQ(read_word(nome, sizeof nome), Read::refused);
 }
 
 TEST(CodePage, NameLimitCountsCharactersNotBytes) {

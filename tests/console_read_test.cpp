@@ -1,6 +1,7 @@
 // The readers on in-memory input: every form a word, a real and an integer
-// can take, what each leaves in the input, and reads that span the seams
-// between reads of the underlying stream.
+// can take, what each leaves in the input, tokens after runs of blanks and
+// words of any length, and reads that span the seams between reads of the
+// underlying stream.
 #include "console.h"
 #include "memory_console.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -63,6 +65,12 @@ const RealCase real_cases[] = {
     {"1e999999999999999999999", Read::ok, "1e400", "<end>"},
     {"1e-999999999999999999999", Read::ok, "1e-400", "<end>"},
     {"16777217", Read::ok, "16777216", "<end>"},
+    {"0.0000000001 ", Read::ok, "1e-10", "<end>"},
+    {"0.0009999999 ", Read::ok, "0.0009999999", "<end>"},
+    {"-0.00000002147 ", Read::ok, "-0.00000002147", "<end>"},
+    {"0.00001234567 ", Read::ok, "0.00001234567", "<end>"},
+    {"0.000000000001 ", Read::ok, "1e-12", "<end>"},
+    {"0.000002147483 ", Read::ok, "0.000002147483", "<end>"},
     {"16777217.0000000000000000000000000000000000000000000000000000000000"
      "00000000000000000000000000000000000000000000000000000000000000000001",
      Read::ok, "16777218", "<end>"},
@@ -120,6 +128,30 @@ TEST(ReadReal, Limits) {
               std::bit_cast<std::uint32_t>(c.value))
         << c.input;
   }
+}
+
+TEST(ReadReal, ShortFormsWithTenToTwelveDecimalsRoundLikeStrtof) {
+  // Up to ten decimals a short number is one exact division; beyond that
+  // the power of ten is no longer exact, and the reader must not use it.
+  std::mt19937_64 random(1011);
+  int mismatches = 0;
+  for (int decimals : {10, 11, 12})
+    for (int digits = 1; digits <= 7; ++digits)
+      for (int k = 0; k < 2000; ++k) {
+        std::string n = std::to_string(random() % 9 + 1);
+        while (static_cast<int>(n.size()) < digits)
+          n += static_cast<char>('0' + random() % 10);
+        std::string text = "0." + std::string(decimals - digits, '0') + n + " ";
+        open_memory(text);
+        float value;
+        if ((read_real(value) != Read::ok ||
+             std::bit_cast<std::uint32_t>(value) !=
+                 std::bit_cast<std::uint32_t>(
+                     std::strtof(text.c_str(), nullptr))) &&
+            ++mismatches <= 10)
+          ADD_FAILURE() << "mismatch on " << text;
+      }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ReadReal, LongFormsRoundLikeStrtof) {
@@ -253,6 +285,62 @@ TEST(ReadWord, EveryForm) {
       }
       EXPECT_EQ(rest(), c.left);
     }
+}
+
+// Runs of `n` white space bytes of every kind.
+std::string blanks(std::size_t n) {
+  std::string b;
+  for (std::size_t k = 0; k < n; ++k) b += " \t\n\v\f\r"[k % 6];
+  return b;
+}
+
+// Long runs of blanks and long words are scanned 64 bytes at a time after
+// their first 16: runs and words on either side of those lengths, each
+// followed by a token and enough input for a block to cover both.
+TEST(ReadWord, TokenAfterALongRunOfBlanksOrALongWord) {
+  const std::string tail = blanks(70) + "180" + blanks(70) + "x";
+  for (std::size_t chunk : chunks)
+    for (std::size_t n : {1, 15, 16, 17, 63, 64, 65, 79, 80, 81, 127, 128, 129,
+                          143, 144, 145}) {
+      const std::string word(n, 'w');
+      const Read fits = n < 40 ? Read::ok : Read::refused;
+      const WordCase cases[] = {
+          {"Rui" + blanks(n) + "25" + tail, Read::ok, "Rui", "25"},
+          {word + " 25" + tail, fits, word, "25"},
+          {word + blanks(n) + "25" + tail, fits, word, "25"},
+      };
+      for (const WordCase &c : cases) {
+        SCOPED_TRACE("run of " + std::to_string(n) + " in \"" +
+                     c.input.substr(0, 4) + "...\", chunk " +
+                     std::to_string(chunk));
+        open_memory(c.input, chunk);
+        char nome[40];
+        ASSERT_EQ(read_word(nome, sizeof nome), c.outcome);
+        if (c.outcome == Read::ok) {
+          EXPECT_EQ(std::string(nome), c.word);
+        }
+        EXPECT_EQ(rest(), c.left);
+        EXPECT_EQ(rest(), "180");
+        EXPECT_EQ(rest(), "x");
+        EXPECT_EQ(rest(), "<end>");
+      }
+    }
+}
+
+TEST(ReadReal, AgeAfterSeventeenBlanksIsKept) {
+  // A name, 17 blanks, the age, 70 blanks and the rest of a player.
+  for (std::size_t chunk : chunks) {
+    open_memory("Rui" + std::string(17, ' ') + "25" + std::string(70, ' ') +
+                    "180 75 10 20 8 1 1",
+                chunk);
+    char nome[40];
+    ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
+    for (float expected : {25.0f, 180.0f, 75.0f, 10.0f, 20.0f, 8.0f, 1.0f}) {
+      float value = 0;
+      ASSERT_EQ(read_real(value), Read::ok);
+      EXPECT_EQ(value, expected) << "chunk " << chunk;
+    }
+  }
 }
 
 TEST(ReadWord, NeverWritesBeyondTheField) {

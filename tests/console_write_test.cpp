@@ -1,4 +1,5 @@
-// Output: when it goes out, and what a whole run costs in writes.
+// Output: when it goes out, what whole runs write, and what they cost in
+// writes.
 #include "console.h"
 #include "dialogue.h"
 #include "evaluation.h"
@@ -106,9 +107,25 @@ TEST(Output, PipedRunOfTwentyFourPlayersTakesTwoWrites) {
   for (int k = 0; k < 24; ++k) input += dialogue::rui + "0\n";
   open_memory(input);
   EXPECT_EQ(run(), 0);
-  memory_output();
+  std::string expected = dialogue::banner;
+  for (int k = 1; k <= 24; ++k) expected += dialogue::player(k);
+  expected += dialogue::full;
+  for (int k = 0; k < 24; ++k) expected += dialogue::rui_report;
+  EXPECT_EQ(memory_output(), expected);
   EXPECT_EQ(memory_writes(), 2);
   EXPECT_EQ(x, 23);
+}
+
+// Where two long texts first differ, and a little of each from there.
+std::string first_difference(const std::string &ours,
+                             const std::string &expected) {
+  std::size_t at = 0;
+  while (at < ours.size() && at < expected.size() && ours[at] == expected[at])
+    ++at;
+  return "the output of " + std::to_string(ours.size()) + " bytes (" +
+         std::to_string(expected.size()) + " expected) first differs at " +
+         std::to_string(at) + ": \"" + ours.substr(at, 60) + "\" where \"" +
+         expected.substr(at, 60) + "\" was expected";
 }
 
 TEST(Output, LargeOutputIsStreamed) {
@@ -117,10 +134,12 @@ TEST(Output, LargeOutputIsStreamed) {
   for (int k = 0; k < 100000; ++k) storm += " -1";
   open_memory(storm + " 25 180 75 10 20 8 1 1");
   EXPECT_EQ(run(), 0);
-  const std::string &out = memory_output();
-  EXPECT_EQ(out.size(), dialogue::banner.size() + dialogue::player(1).size() +
-                            100000 * dialogue::idade.size() +
-                            dialogue::rui_report.size());
+  std::string expected = dialogue::banner + dialogue::name_prompt(1);
+  for (int k = 0; k < 100000; ++k) expected += dialogue::idade;
+  expected += dialogue::player(1).substr(dialogue::name_prompt(1).size()) +
+              dialogue::rui_report;
+  EXPECT_TRUE(memory_output() == expected)
+      << first_difference(memory_output(), expected);
 }
 
 } // namespace

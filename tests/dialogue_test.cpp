@@ -67,6 +67,12 @@ TEST(Dialogue, EmptyLinesAreSkipped) {
   EXPECT_EQ(run.output, banner + player(1) + rui_report);
 }
 
+TEST(Dialogue, LongRunsOfBlanksBetweenAnswers) {
+  Outcome run = run_hockey("Rui" + std::string(17, ' ') + "25" +
+                           std::string(70, ' ') + "180 75 10 20 8 1 1\n");
+  EXPECT_EQ(run.output, banner + player(1) + rui_report);
+}
+
 TEST(Dialogue, NegativeValuesAreAskedForAgain) {
   Outcome run = run_hockey("Rui -1 -2 -3 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(run.output, banner + name_prompt(1) + idade + idade + idade +

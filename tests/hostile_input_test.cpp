@@ -1,12 +1,15 @@
 // Input no operator would type: end of input at every byte of a dialogue,
-// and random bytes of any length. The run always ends, with a sound status.
+// and random bytes of any length. The run always ends, with a sound status,
+// having shown only the banner, prompts and whole reports.
 #include "dialogue.h"
 #include "run_binary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace dialogue;
 
@@ -24,6 +27,58 @@ std::string report_of(int k) {
                 "  " + std::to_string(k + 1), "  0", "  0");
 }
 
+// Whether `out` is what an operator may see: the banner, prompts, then the
+// reports, each whole; at least one report when the status is 0, none when
+// it is 1.
+testing::AssertionResult well_formed(const std::string &out, int status) {
+  if (out.compare(0, banner.size(), banner) != 0)
+    return testing::AssertionFailure() << "no banner first";
+  std::vector<std::string> prompts = {idade, altura, peso, golos, pres,
+                                      pen,   factor, cont, full};
+  for (int k = 1; k <= 24; ++k) prompts.push_back(name_prompt(k));
+  const std::string head = "A maior m\202dia \202 do ";
+  std::size_t at = banner.size();
+  while (at < out.size() && out.compare(at, head.size(), head) != 0) {
+    std::size_t was = at;
+    for (const std::string &p : prompts)
+      if (out.compare(at, p.size(), p) == 0) {
+        at += p.size();
+        break;
+      }
+    if (at == was)
+      return testing::AssertionFailure() << "no prompt at byte " << at;
+  }
+  // Each report's fields, in order, between its head and the next one.
+  const std::string parts[] = {" com ",
+                               " pontos.\n Tem",
+                               " anos, pesa",
+                               " kilos, seu factor de confedera\207\306o \202 ",
+                               " e no \243ltimo campeonato fez",
+                               " golos e",
+                               " penalidades, com",
+                               " presen\207as."};
+  int reports = 0;
+  for (; at < out.size(); ++reports) {
+    std::size_t end = std::min(out.find(head, at + 1), out.size());
+    std::size_t k = at + head.size();
+    for (const std::string &part : parts) {
+      k = out.find(part, k);
+      if (k >= end)
+        return testing::AssertionFailure()
+               << "report at byte " << at << " lacks \"" << part << "\"";
+      k += part.size();
+    }
+    if (k != end)
+      return testing::AssertionFailure()
+             << "report at byte " << at << " runs on past its end";
+    at = end;
+  }
+  if ((status == 0) != (reports > 0))
+    return testing::AssertionFailure()
+           << reports << " reports with status " << status;
+  return testing::AssertionSuccess();
+}
+
 TEST(HostileInput, EndOfInputAtEveryByte) {
   std::string input;
   std::vector<std::size_t> factor_at; // where each player's factor stands
@@ -34,6 +89,7 @@ TEST(HostileInput, EndOfInputAtEveryByte) {
   for (std::size_t cut = 0; cut <= input.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     Outcome run = run_hockey(input.substr(0, cut));
+    EXPECT_TRUE(well_formed(run.output, run.status));
     int complete = 0;
     while (complete < 3 && factor_at[complete] < cut) ++complete;
     if (complete == 0) {
@@ -63,6 +119,7 @@ TEST(HostileInput, RandomBytesOfAnyLength) {
     Outcome run = run_hockey(bytes);
     EXPECT_TRUE(run.status == 0 || run.status == 1)
         << "status " << run.status << " on input " << n;
+    EXPECT_TRUE(well_formed(run.output, run.status)) << "input " << n;
   }
 }
 

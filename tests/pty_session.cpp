@@ -1,12 +1,16 @@
 #include "pty_session.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 namespace {
 
@@ -14,7 +18,8 @@ namespace {
 // against a hang, far beyond what any run needs.
 constexpr int quiet_ms = 10000;
 
-// Reads one piece of output; false at the end of the program or on silence.
+// Reads one piece of output; false at the end of the program or on silence,
+// or once it has written more than any test expects (it is then ended).
 bool read_some(PtySession &s) {
   pollfd p{s.master, POLLIN, 0};
   if (poll(&p, 1, quiet_ms) <= 0) return false;
@@ -22,32 +27,79 @@ bool read_some(PtySession &s) {
   ssize_t n = read(s.master, buffer, sizeof buffer);
   if (n <= 0) return false; // EIO once the program has closed its side
   s.seen.append(buffer, static_cast<std::size_t>(n));
+  if (s.seen.size() > output_cap) {
+    if (s.pid > 0) kill(s.pid, SIGKILL);
+    ADD_FAILURE() << "the run wrote more than " << output_cap
+                  << " bytes, far beyond any test's output: it was ended; "
+                     "what it showed is cut to its first kilobyte";
+    s.seen.resize(1024);
+    return false;
+  }
   return true;
+}
+
+// The terminal's settings; a failure to read them fails the test, so that
+// it never passes for settings it did not see.
+termios settings_of(int master) {
+  termios t{};
+  if (tcgetattr(master, &t) != 0)
+    ADD_FAILURE() << "tcgetattr on the terminal: " << std::strerror(errno);
+  return t;
+}
+
+// A plain cooked terminal, as a shell leaves it, without IUTF8.
+termios cooked() {
+  termios t{};
+  cfmakeraw(&t);
+  t.c_iflag = ICRNL | IXON;
+  t.c_oflag = OPOST | ONLCR;
+  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL;
+  t.c_cflag = CS8 | CREAD;
+  t.c_cc[VINTR] = 003;
+  t.c_cc[VQUIT] = 034;
+  t.c_cc[VERASE] = 0177;
+  t.c_cc[VKILL] = 025;
+  t.c_cc[VEOF] = 004;
+  t.c_cc[VSUSP] = 032;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B38400);
+  cfsetospeed(&t, B38400);
+  return t;
+}
+
+// Waits for the program, killing it if it has not ended within the quiet
+// time; its status, or -1 (with a failure) if it cannot be waited for.
+int reap(pid_t pid) {
+  int status = 0;
+  for (int tries = 0;; ++tries) {
+    if (tries == quiet_ms) kill(pid, SIGKILL); // quiet without ending: a hang
+    pid_t r = waitpid(pid, &status, tries < quiet_ms ? WNOHANG : 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      return -1;
+    }
+    if (r == 0) usleep(1000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
 
 PtySession start_on_pty(const std::vector<std::string> &environment) {
   PtySession s;
-  termios settings{};
-  cfmakeraw(&settings);
-  // A plain cooked terminal, as a shell leaves it, without IUTF8.
-  settings.c_iflag = ICRNL | IXON;
-  settings.c_oflag = OPOST | ONLCR;
-  settings.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL;
-  settings.c_cflag = CS8 | CREAD;
-  settings.c_cc[VINTR] = 003;
-  settings.c_cc[VQUIT] = 034;
-  settings.c_cc[VERASE] = 0177;
-  settings.c_cc[VKILL] = 025;
-  settings.c_cc[VEOF] = 004;
-  settings.c_cc[VSUSP] = 032;
-  settings.c_cc[VMIN] = 1;
-  settings.c_cc[VTIME] = 0;
-  cfsetispeed(&settings, B38400);
-  cfsetospeed(&settings, B38400);
-  s.pid = forkpty(&s.master, nullptr, &settings, nullptr);
+  termios settings = cooked();
+  int slave = -1;
+  if (openpty(&s.master, &slave, nullptr, &settings, nullptr) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return s;
+  }
+  s.found = settings_of(s.master);
+  s.pid = fork();
   if (s.pid == 0) {
+    close(s.master);
+    if (login_tty(slave) != 0) _exit(127);
     std::vector<std::string> env = environment;
     std::vector<char *> envp;
     for (std::string &e : env) envp.push_back(e.data());
@@ -56,6 +108,8 @@ PtySession start_on_pty(const std::vector<std::string> &environment) {
     execve(HOCKEY_BINARY, argv, envp.data());
     _exit(127);
   }
+  if (s.pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+  close(slave);
   return s;
 }
 
@@ -69,29 +123,36 @@ void type(PtySession &s, const std::string &keys) {
   std::size_t done = 0;
   while (done < keys.size()) {
     ssize_t n = write(s.master, keys.data() + done, keys.size() - done);
-    if (n <= 0 && errno != EINTR) return;
-    if (n > 0) done += static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ADD_FAILURE() << "typing at the terminal: " << std::strerror(errno);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
   }
 }
 
 int finish(PtySession &s) {
   while (read_some(s)) {
   }
-  int status = 0;
-  for (int tries = 0; waitpid(s.pid, &status, WNOHANG) == 0; ++tries) {
-    if (tries == quiet_ms) {
-      kill(s.pid, SIGKILL); // it went quiet without ending: a hang
-      waitpid(s.pid, &status, 0);
-      break;
-    }
-    usleep(1000);
-  }
+  int status = s.pid > 0 ? reap(s.pid) : -1;
+  // The master still holds the terminal, so its settings are still there to
+  // read after the program has closed its side.
+  s.at_end = settings_of(s.master);
   close(s.master);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  s.master = -1;
+  return status;
 }
 
 bool has_iutf8(const PtySession &s) {
-  termios t{};
-  tcgetattr(s.master, &t);
-  return (t.c_iflag & IUTF8) != 0;
+  return (settings_of(s.master).c_iflag & IUTF8) != 0;
+}
+
+bool left_as_found(const PtySession &s) {
+  const termios &a = s.found, &b = s.at_end;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
 }

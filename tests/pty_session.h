@@ -3,12 +3,15 @@
 
 #include <string>
 #include <sys/types.h>
+#include <termios.h>
 #include <vector>
 
 struct PtySession {
   int master = -1;
   pid_t pid = -1;
   std::string seen; // everything the terminal has shown so far
+  termios found{};  // the terminal's settings before the program started
+  termios at_end{}; // its settings once the program had ended
 };
 
 // Starts the program on a new pseudo-terminal with `environment`.
@@ -22,8 +25,13 @@ bool wait_for(PtySession &session, const std::string &text,
 // Types `keys` at the terminal.
 void type(PtySession &session, const std::string &keys);
 
-// Reads until the program ends; returns its exit status, or 128 + signal.
+// Reads until the program ends, records the terminal's settings as it left
+// them and closes the terminal; returns the exit status, or 128 + signal.
 int finish(PtySession &session);
 
-// Whether the terminal's input flags have IUTF8 set.
+// Whether the terminal's input flags have IUTF8 set now; a terminal whose
+// flags cannot be read fails the test.
 bool has_iutf8(const PtySession &session);
+
+// Whether the program left the terminal's settings as it found them.
+bool left_as_found(const PtySession &session);

@@ -1,9 +1,17 @@
 // Whole runs that end in the best-score report: the score of each player,
-// the search for the best, ties, and every way a number is shown.
+// the search for the best, ties, and every way a number is shown, whatever
+// the locale.
 #include "dialogue.h"
 #include "run_binary.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 using namespace dialogue;
 
@@ -139,10 +147,45 @@ TEST(Report, ExtendedPrecisionDecidesTheRounding) {
                    "  0"));
 }
 
+// A locale whose decimal point is a comma, built into a fresh temporary
+// directory for LOCPATH from the C library's own locale sources. Returns
+// the directory, or "" with `why` set where it cannot be built.
+std::string comma_locale(std::string &why) {
+  std::string dir = temporary_directory() + "/hockey-locale-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) {
+    why = "no temporary directory: " + std::string(std::strerror(errno));
+    return "";
+  }
+  // The C library's locale tool says last what decimal point it has.
+  std::string command = "localedef -i pt_PT -f UTF-8 " + dir +
+                        "/pt_PT.UTF-8 2>&1; LOCPATH=" + dir +
+                        " LC_ALL=pt_PT.UTF-8 locale -k decimal_point 2>&1";
+  std::string said;
+  if (FILE *shell = popen(command.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, shell) != nullptr) said += line;
+    pclose(shell);
+  }
+  const std::string comma = "decimal_point=\",\"\n";
+  if (said.size() >= comma.size() &&
+      said.compare(said.size() - comma.size(), comma.size(), comma) == 0)
+    return dir;
+  why = "localedef built no pt_PT locale with a decimal comma: " + said;
+  std::filesystem::remove_all(dir);
+  return "";
+}
+
 TEST(Report, DecimalPointIsAPointWhateverTheLocale) {
-  Outcome run = run_hockey(rui + "1", {"LANG=pt_PT.UTF-8", "LC_ALL=de_DE.UTF-8",
-                                       "LC_NUMERIC=pt_BR.UTF-8"});
+  std::string why, dir = comma_locale(why);
+  if (dir.empty()) GTEST_SKIP() << why;
+  // Numbers of more than seven digits, or with an exponent, are converted
+  // by the C library, whose idea of the decimal point follows the locale.
+  Outcome run =
+      run_hockey("Rui 25.000000000 1.8e2 75 10 20 8 1.0000000000 1",
+                 {"LOCPATH=" + dir, "LANG=pt_PT.UTF-8", "LC_ALL=pt_PT.UTF-8"});
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(run.output, banner + player(1) + rui_report);
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(Report, OnePlayerIsComparedWithItself) {

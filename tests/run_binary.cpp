@@ -1,7 +1,12 @@
 #include "run_binary.h"
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,17 +20,22 @@ std::vector<char *> pointers(std::vector<std::string> &texts) {
   return p;
 }
 
-// Waits for `pid` and fills in its exit status.
-void wait_for(pid_t pid, Outcome &outcome) {
+// Waits for `pid`; its exit status, or 128 + the signal that ended it. A
+// process that cannot be waited for fails the test and gives -1.
+int wait_for(pid_t pid) {
+  if (pid <= 0) return -1; // it never started, and the test has failed
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  outcome.status =
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      return -1;
+    }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Starts the program with `in` and `out` as its descriptors 0 and 1; with a
-// `peak_report` file, through the launcher that measures its peak memory.
+// Starts the program, in a process group of its own, with `in` and `out` as
+// its descriptors 0 and 1; with a `peak_report` file, through the launcher
+// that measures its peak memory.
 pid_t start(int in, int out, std::vector<std::string> environment,
             const std::string &peak_report = "") {
   std::vector<std::string> argv = {HOCKEY_BINARY};
@@ -33,6 +43,7 @@ pid_t start(int in, int out, std::vector<std::string> environment,
   if (environment.empty()) environment = {"TERM=xterm", "LANG=C.UTF-8"};
   pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);
     if (in < 0)
       close(0);
     else
@@ -43,16 +54,52 @@ pid_t start(int in, int out, std::vector<std::string> environment,
            pointers(environment).data());
     _exit(127);
   }
+  if (pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   return pid;
 }
 
-std::string read_back(int fd) {
+// A pipe whose descriptors are closed in the programs started.
+void make_pipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    std::abort();
+  }
+}
+
+// Reads the output of the run `pid` until it ends, or until it passes the
+// cap; then the run is ended, the test fails and only the start is kept, so
+// that the checks that follow do not print megabytes.
+std::string collect(int fd, pid_t pid) {
   std::string text;
-  lseek(fd, 0, SEEK_SET);
   char buffer[1 << 16];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > output_cap) {
+      if (pid > 0) kill(-pid, SIGKILL);
+      ADD_FAILURE() << "the run wrote more than " << output_cap
+                    << " bytes, far beyond any test's output: it was ended; "
+                       "its output is cut to its first kilobyte";
+      text.resize(1024);
+      break;
+    }
     text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
   return text;
+}
+
+// Runs the program on `in`, its output kept in the outcome.
+Outcome run_collected(int in, const std::vector<std::string> &environment) {
+  int out[2];
+  make_pipe(out);
+  pid_t pid = start(in, out[1], environment);
+  close(out[1]);
+  Outcome outcome;
+  outcome.output = collect(out[0], pid);
+  outcome.status = wait_for(pid);
+  return outcome;
 }
 
 } // namespace
@@ -60,61 +107,66 @@ std::string read_back(int fd) {
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
+std::string temporary_directory() {
+  const char *dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
 Outcome run_hockey(std::string_view input,
                    const std::vector<std::string> &environment) {
-  int in = memfd_create("input", 0), out = memfd_create("output", 0);
-  write_all(in, input);
-  lseek(in, 0, SEEK_SET);
-  Outcome outcome;
-  wait_for(start(in, out, environment), outcome);
-  outcome.output = read_back(out);
+  int in = memfd_create("input", MFD_CLOEXEC);
+  if (in < 0 || !write_all(in, input) || lseek(in, 0, SEEK_SET) != 0)
+    ADD_FAILURE() << "writing the input: " << std::strerror(errno);
+  Outcome outcome = run_collected(in, environment);
   close(in);
-  close(out);
   return outcome;
 }
 
 Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) std::abort();
-  int out = output_fd >= 0 ? output_fd : memfd_create("output", 0);
+  int input[2], out[2] = {-1, output_fd};
+  make_pipe(input);
+  if (output_fd < 0) make_pipe(out);
   pid_t feeder = fork();
   if (feeder == 0) {
-    close(pipe_fds[0]);
+    close(input[0]);
+    if (output_fd < 0) {
+      close(out[0]);
+      close(out[1]);
+    }
     std::signal(SIGPIPE, SIG_IGN);
-    feed(pipe_fds[1]);
+    feed(input[1]);
     _exit(0);
   }
-  close(pipe_fds[1]);
+  if (feeder < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+  close(input[1]);
+  std::string report = temporary_directory() + "/hockey-peak-XXXXXX";
+  int report_fd = mkostemp(report.data(), O_CLOEXEC);
+  if (report_fd < 0)
+    ADD_FAILURE() << "creating " << report << ": " << std::strerror(errno);
+  pid_t pid = start(input[0], out[1], {}, report);
+  close(input[0]);
   Outcome outcome;
-  char report[] = "/tmp/hockey-peak-XXXXXX";
-  int report_fd = mkstemp(report);
-  wait_for(start(pipe_fds[0], out, {}, report), outcome);
+  if (output_fd < 0) {
+    close(out[1]);
+    outcome.output = collect(out[0], pid);
+  }
+  outcome.status = wait_for(pid);
   char kib[32] = {};
-  if (read(report_fd, kib, sizeof kib - 1) > 0)
+  if (report_fd >= 0 && read(report_fd, kib, sizeof kib - 1) > 0)
     outcome.peak_kib = std::atol(kib);
   close(report_fd);
-  unlink(report);
-  close(pipe_fds[0]);
-  Outcome fed;
-  wait_for(feeder, fed);
-  if (output_fd < 0) {
-    outcome.output = read_back(out);
-    close(out);
-  }
+  unlink(report.c_str());
+  wait_for(feeder); // it stops once the program has gone, if not before
   return outcome;
 }
 
 Outcome run_hockey_with(int input_fd) {
-  int out = memfd_create("output", 0);
-  Outcome outcome;
-  wait_for(start(input_fd, out, {}), outcome);
-  outcome.output = read_back(out);
-  close(out);
-  return outcome;
+  return run_collected(input_fd, {});
 }

@@ -1,6 +1,7 @@
 // Runs the real program with its standard input and output redirected.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,12 @@ struct Outcome {
   long peak_kib = 0;  // the peak resident memory of a run that was measured
 };
 
-// Runs the program on `input` from a file, writing into a file.
+// The most output a run may write in a test: a few times the largest that
+// any test expects (2.6 MB, a storm of refusals). A run that writes more is
+// taken to write forever; it is ended and the test fails.
+constexpr std::size_t output_cap = 8 << 20;
+
+// Runs the program on `input` from a file, keeping its output.
 Outcome run_hockey(std::string_view input,
                    const std::vector<std::string> &environment = {});
 
@@ -28,3 +34,6 @@ Outcome run_hockey_with(int input_fd);
 
 // Writes all of `bytes` to `fd`; false if the reader has gone.
 bool write_all(int fd, std::string_view bytes);
+
+// The directory for temporary files: $TMPDIR, or /tmp.
+std::string temporary_directory();

@@ -30,6 +30,8 @@ TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
   ASSERT_TRUE(wait_for(s, "Digite a idade do jogador:"));
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
+  EXPECT_TRUE(left_as_found(s)) << "after a run to its end";
+  EXPECT_NE(s.seen.find(clear + report("Rui")), std::string::npos);
 }
 
 TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
@@ -74,6 +76,7 @@ TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   type(s, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
+  EXPECT_TRUE(left_as_found(s));
   EXPECT_NE(s.seen.find(report("Joao")), std::string::npos) << s.seen;
 }
 
@@ -82,7 +85,7 @@ TEST(Terminal, CtrlDEndsTheRun) {
   ASSERT_TRUE(wait_for(s, name_prompt));
   type(s, "\004");
   EXPECT_EQ(finish(s), 1);
-  EXPECT_FALSE(has_iutf8(s)) << "the terminal is left as it was found";
+  EXPECT_TRUE(left_as_found(s)) << "after the end of input";
 
   PtySession t = start_on_pty({"TERM=xterm"});
   ASSERT_TRUE(wait_for(t, name_prompt));
@@ -90,6 +93,7 @@ TEST(Terminal, CtrlDEndsTheRun) {
   ASSERT_TRUE(wait_for(t, "Digite o nome do 2º jogador: "));
   type(t, "\004");
   EXPECT_EQ(finish(t), 0);
+  EXPECT_TRUE(left_as_found(t));
   EXPECT_NE(t.seen.find(clear + report("Rui")), std::string::npos);
 }
 
@@ -99,7 +103,7 @@ TEST(Terminal, CtrlCLeavesTheTerminalAsItWasFound) {
   ASSERT_TRUE(has_iutf8(s));
   type(s, "\003");
   EXPECT_EQ(finish(s), 128 + SIGINT);
-  EXPECT_FALSE(has_iutf8(s));
+  EXPECT_TRUE(left_as_found(s));
 }
 
 } // namespace
