@@ -26,6 +26,11 @@ std::string convert(const char *to, const char *from, std::string text) {
 }
 
 TEST(CodePage, EveryByteRoundTripsAsIconvHasIt) {
+  iconv_t probe = iconv_open("UTF-8", "CP850");
+  if (probe == reinterpret_cast<iconv_t>(-1))
+    GTEST_SKIP() << "iconv has no CP850 module here (an emulated C library "
+                    "may lack the modules for its processor)";
+  iconv_close(probe);
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE("byte " + std::to_string(b));
     std::string byte(1, static_cast<char>(b));

@@ -13,14 +13,15 @@ namespace {
 
 constexpr long bound_kib = 8 * 1024;
 
-// The peak memory of a run, checked where the build has no sanitizer to
-// add its own shadow memory.
+// The peak memory of a run, checked once its output has been. With a
+// sanitizer's shadow memory, or under an emulator, the figure would not be
+// the program's own: the test says so and is skipped.
 void expect_bounded(const Outcome &run) {
 #ifdef HOCKEY_SANITIZED
-  (void)run;
-#else
-  EXPECT_LT(run.peak_kib, bound_kib);
+  GTEST_SKIP() << "the sanitizers' shadow memory would be counted";
 #endif
+  if (emulated()) GTEST_SKIP() << "the emulator's memory would be counted";
+  EXPECT_LT(run.peak_kib, bound_kib);
 }
 
 // Writes `count` copies of `byte` in large pieces.

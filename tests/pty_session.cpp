@@ -104,8 +104,11 @@ PtySession start_on_pty(const std::vector<std::string> &environment) {
     std::vector<char *> envp;
     for (std::string &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(HOCKEY_BINARY), nullptr};
-    execve(HOCKEY_BINARY, argv, envp.data());
+    std::vector<std::string> command = program_command();
+    std::vector<char *> argv;
+    for (std::string &word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (s.pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);

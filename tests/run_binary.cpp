@@ -38,8 +38,9 @@ int wait_for(pid_t pid) {
 // that measures its peak memory.
 pid_t start(int in, int out, std::vector<std::string> environment,
             const std::string &peak_report = "") {
-  std::vector<std::string> argv = {HOCKEY_BINARY};
-  if (!peak_report.empty()) argv = {PEAK_BINARY, peak_report, HOCKEY_BINARY};
+  std::vector<std::string> argv = program_command();
+  if (!peak_report.empty() && !emulated())
+    argv.insert(argv.begin(), {PEAK_BINARY, peak_report});
   if (environment.empty()) environment = {"TERM=xterm", "LANG=C.UTF-8"};
   pid_t pid = fork();
   if (pid == 0) {
@@ -103,6 +104,22 @@ Outcome run_collected(int in, const std::vector<std::string> &environment) {
 }
 
 } // namespace
+
+std::vector<std::string> program_command() {
+  std::vector<std::string> command;
+  std::string_view emulator = HOCKEY_EMULATOR; // words split by '|'
+  while (!emulator.empty()) {
+    std::size_t end = emulator.find('|');
+    command.emplace_back(emulator.substr(0, end));
+    emulator.remove_prefix(end == emulator.npos ? emulator.size() : end + 1);
+  }
+  command.emplace_back(HOCKEY_BINARY);
+  return command;
+}
+
+bool emulated() {
+  return program_command().size() > 1;
+}
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -18,6 +18,14 @@ struct Outcome {
 // taken to write forever; it is ended and the test fails.
 constexpr std::size_t output_cap = 8 << 20;
 
+// The command that starts the program: its path, behind the emulator that
+// runs it where it was built for another processor.
+std::vector<std::string> program_command();
+
+// Whether the program runs under an emulator, so that a measure of its
+// memory would be the emulator's.
+bool emulated();
+
 // Runs the program on `input` from a file, keeping its output.
 Outcome run_hockey(std::string_view input,
                    const std::vector<std::string> &environment = {});
