@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,11 +28,28 @@ void end_by_signal(int signal) {
   std::raise(signal);
 }
 
+// Waits until `fd` is ready for `events`; false if it cannot be waited on.
+// A descriptor left non-blocking by whoever shares it gets here rather than
+// having its flags changed: they belong to every process that shares it.
+bool wait_ready(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    if (poll(&p, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool would_block(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
 std::size_t read_input(char *buffer, std::size_t size) {
   for (;;) {
     ssize_t n = read(0, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return 0; // an unreadable input counts as ended
+    if (errno == EINTR) continue;
+    // An unreadable input counts as ended.
+    if (!would_block(errno) || !wait_ready(0, POLLIN)) return 0;
   }
 }
 
@@ -40,6 +58,7 @@ void write_output(const char *bytes, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(1, bytes, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && would_block(errno) && wait_ready(1, POLLOUT)) continue;
     if (n <= 0) {
       restore_terminal();
       _exit(2);
