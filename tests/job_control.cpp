@@ -1,0 +1,174 @@
+#include "job_control.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// How long the shell is waited for before it counts as hung: a guard
+// against a hang, far beyond what any run needs.
+constexpr int quiet_ms = 10000;
+
+// One report of the shell: 'P' and the program's pid once it is started,
+// then 'S' stopped, 'C' continued, 'E' ended with `value` as its status.
+struct Report {
+  char kind;
+  int value;
+};
+
+// A plain cooked terminal, as a shell leaves it, without IUTF8.
+termios cooked() {
+  termios t{};
+  cfmakeraw(&t);
+  t.c_iflag = ICRNL | IXON;
+  t.c_oflag = OPOST | ONLCR;
+  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL;
+  t.c_cflag = CS8 | CREAD;
+  const std::pair<int, cc_t> keys[] = {
+      {VINTR, 003}, {VQUIT, 034}, {VERASE, 0177}, {VKILL, 025},
+      {VEOF, 004},  {VSUSP, 032}, {VMIN, 1},      {VTIME, 0}};
+  for (auto [key, value] : keys) t.c_cc[key] = value;
+  cfsetispeed(&t, B38400);
+  cfsetospeed(&t, B38400);
+  return t;
+}
+
+void send(int fd, Report r) {
+  if (write(fd, &r, sizeof r) != sizeof r) _exit(3);
+}
+
+int status_code(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The program's side: a process group of its own, made the terminal's
+// foreground group before the program runs. SIGTTOU is ignored meanwhile,
+// as a background group may not hand itself the terminal otherwise.
+[[noreturn]] void run_program(std::vector<std::string> environment) {
+  setpgid(0, 0);
+  std::signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(0, getpid());
+  std::signal(SIGTTOU, SIG_DFL);
+  std::vector<char *> envp;
+  for (std::string &e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char *argv[] = {const_cast<char *>(HOCKEY_BINARY), nullptr};
+  execve(HOCKEY_BINARY, argv, envp.data());
+  _exit(127);
+}
+
+// The shell: waits for the go-ahead on `go`, starts the program, reports
+// what happens to it, and keeps the terminal open until `go` closes.
+[[noreturn]] void shell(int go, int reports,
+                        const std::vector<std::string> &environment) {
+  char byte;
+  if (read(go, &byte, 1) != 1) _exit(3);
+  pid_t program = fork();
+  if (program == 0) {
+    close(go);
+    close(reports);
+    run_program(environment);
+  }
+  setpgid(program, program);
+  send(reports, {'P', program});
+  for (;;) {
+    int status = 0;
+    if (waitpid(program, &status, WUNTRACED | WCONTINUED) < 0) {
+      if (errno == EINTR) continue;
+      _exit(3);
+    }
+    if (WIFSTOPPED(status)) {
+      send(reports, {'S', WSTOPSIG(status)});
+    } else if (WIFCONTINUED(status)) {
+      send(reports, {'C', 0});
+    } else {
+      send(reports, {'E', status_code(status)});
+      break;
+    }
+  }
+  while (read(go, &byte, 1) > 0) {
+  }
+  _exit(0);
+}
+
+// Reads one report, keeping what the terminal shows meanwhile; false if the
+// shell goes quiet or away.
+bool read_report(Job &job, Report &r) {
+  for (;;) {
+    pollfd p[2] = {{job.reports, POLLIN, 0}, {job.pty.master, POLLIN, 0}};
+    int ready = poll(p, job.pty.master >= 0 ? 2 : 1, quiet_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    if (p[1].revents != 0) {
+      char buffer[4096];
+      ssize_t n = read(job.pty.master, buffer, sizeof buffer);
+      if (n > 0) job.pty.seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (p[0].revents != 0) return read(job.reports, &r, sizeof r) == sizeof r;
+  }
+}
+
+} // namespace
+
+bool start_job(Job &job, const std::vector<std::string> &environment) {
+  int go[2], reports[2];
+  if (pipe(go) != 0) return false;
+  if (pipe(reports) != 0) return false;
+  termios settings = cooked();
+  job.pty.pid = forkpty(&job.pty.master, nullptr, &settings, nullptr);
+  if (job.pty.pid == 0) {
+    close(go[1]);
+    close(reports[0]);
+    shell(go[0], reports[1], environment);
+  }
+  close(go[0]);
+  close(reports[1]);
+  job.hold = go[1];
+  job.reports = reports[0];
+  if (job.pty.pid < 0 || !settings_of(job, job.found)) return false;
+  Report started{};
+  if (write(job.hold, "g", 1) != 1 || !read_report(job, started)) return false;
+  job.program = started.value;
+  return started.kind == 'P';
+}
+
+Event next_event(Job &job, int *status) {
+  Report r{};
+  if (!read_report(job, r)) return Event::lost;
+  if (r.kind == 'S') return Event::stopped;
+  if (r.kind == 'C') return Event::continued;
+  if (r.kind != 'E') return Event::lost;
+  job.ended = true;
+  if (status != nullptr) *status = r.value;
+  return Event::ended;
+}
+
+std::ostream &operator<<(std::ostream &out, Event event) {
+  const char *names[] = {"stopped", "continued", "ended", "lost"};
+  return out << names[static_cast<int>(event)];
+}
+
+bool settings_of(const Job &job, termios &settings) {
+  return tcgetattr(job.pty.master, &settings) == 0;
+}
+
+bool same_settings(const termios &a, const termios &b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+Job::~Job() {
+  if (program > 0 && !ended) kill(program, SIGKILL);
+  if (hold >= 0) close(hold);
+  int status = 0;
+  if (pty.pid > 0) waitpid(pty.pid, &status, 0);
+  if (reports >= 0) close(reports);
+  if (pty.master >= 0) close(pty.master);
+}

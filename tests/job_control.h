@@ -1,0 +1,47 @@
+// The real program as a job on a pseudo-terminal: a small shell starts it in
+// a process group of its own, in the terminal's foreground, and reports when
+// it stops, continues and ends. Stop signals reach it there, as they do under
+// a shell with job control.
+#pragma once
+
+#include "pty_session.h"
+
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+struct Job {
+  PtySession pty;     // the terminal; its pid is the shell's
+  pid_t program = -1; // the program, leader of its own process group
+  int reports = -1;   // what the shell saw happen to the program
+  int hold = -1;      // the shell keeps the terminal open until this closes
+  bool ended = false; // whether the shell has reported the program's end
+  termios found{};    // the terminal's settings before the program started
+  Job() = default;
+  Job(const Job &) = delete;
+  Job &operator=(const Job &) = delete;
+  ~Job(); // kills a program still there, then lets the shell go
+};
+
+// What the shell saw happen to the program.
+enum class Event { stopped, continued, ended, lost };
+
+// Shows an event by its name in a failed check.
+std::ostream &operator<<(std::ostream &out, Event event);
+
+// Starts the program as a job on a new pseudo-terminal with `environment`,
+// the terminal cooked and without IUTF8; false if that fails.
+bool start_job(Job &job, const std::vector<std::string> &environment);
+
+// Waits for the shell's next report, keeping what the terminal shows
+// meanwhile; an end gives the exit status, or 128 + signal, in `status`.
+Event next_event(Job &job, int *status = nullptr);
+
+// Reads the terminal's settings as they are now; false if they cannot be
+// read, which is never the same as any flag being off.
+bool settings_of(const Job &job, termios &settings);
+
+// Whether two settings have the same flags and control characters.
+bool same_settings(const termios &a, const termios &b);

@@ -1,0 +1,177 @@
+// Descriptors that another process has left non-blocking: the run waits for
+// them as it would for blocking ones, and leaves their flags as it found
+// them. The pauses are made certain by waiting until the program is asleep
+// on the descriptor, or has ended.
+#include "dialogue.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dialogue;
+
+namespace {
+
+// How long the program is waited for before it counts as hung: a guard
+// against a hang, far beyond what any run needs.
+constexpr int hang_ms = 60000;
+
+// Starts the program with `in` and `out` as its descriptors 0 and 1.
+pid_t start(int in, int out) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    std::signal(SIGPIPE, SIG_DFL);
+    char *argv[] = {const_cast<char *>(HOCKEY_BINARY), nullptr};
+    char term[] = "TERM=xterm", lang[] = "LANG=C.UTF-8";
+    char *envp[] = {term, lang, nullptr};
+    execve(HOCKEY_BINARY, argv, envp);
+    _exit(127);
+  }
+  return pid;
+}
+
+// The state letter of process `pid`, as /proc shows it.
+char state_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t name_end = line.rfind(')');
+  return name_end + 2 < line.size() ? line[name_end + 2] : '?';
+}
+
+// Waits until `pid` sleeps, which the program only does on a descriptor
+// that is not ready, or has ended; false if it does neither.
+bool wait_asleep_or_ended(pid_t pid) {
+  for (int ms = 0; ms < hang_ms; ++ms) {
+    char state = state_of(pid);
+    if (state == 'S' || state == 'Z') return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// Waits for `pid` to end; its exit status, or 128 + the signal that ended it.
+int status_of(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Everything written so far into the file `fd`, which stays where it is.
+std::string contents(int fd) {
+  std::string text;
+  char buffer[1 << 16];
+  for (ssize_t n; (n = pread(fd, buffer, sizeof buffer,
+                             static_cast<off_t>(text.size()))) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+// Waits until the program has written `text` into the file `out`, or has
+// ended; false if it does neither.
+bool wait_shown(int out, pid_t pid, const std::string &text) {
+  for (int ms = 0; ms < hang_ms; ++ms) {
+    if (contents(out).find(text) != std::string::npos) return true;
+    if (state_of(pid) == 'Z') return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+bool is_nonblocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
+void make_nonblocking(int fd) {
+  ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+}
+
+// The first part of the input is in the pipe when the program starts; the
+// rest comes once the program has shown `shown` and waits for more.
+struct Cut {
+  std::string first, rest, shown;
+};
+
+TEST(Nonblocking, InputPipeFilledInTwoPartsGivesTheBlockingRun) {
+  const std::string whole = rui + "0\nAna 30 170 60 5 20 4 1 1\n";
+  const Cut cuts[] = {
+      {"", whole, name_prompt(1)},
+      {"R", whole.substr(1), name_prompt(1)},
+      {"Rui 25 18", whole.substr(9), altura},
+      {rui, whole.substr(rui.size()), cont},
+  };
+  const Outcome blocking = run_hockey(whole);
+  ASSERT_EQ(blocking.status, 0);
+  for (const Cut &cut : cuts) {
+    SCOPED_TRACE("first part \"" + cut.first + "\"");
+    ASSERT_EQ(cut.first + cut.rest, whole);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    make_nonblocking(pipe_fds[0]);
+    ASSERT_TRUE(write_all(pipe_fds[1], cut.first));
+    int out = memfd_create("output", 0);
+    pid_t pid = start(pipe_fds[0], out);
+    ASSERT_TRUE(wait_shown(out, pid, cut.shown));
+    ASSERT_TRUE(wait_asleep_or_ended(pid));
+    ASSERT_TRUE(write_all(pipe_fds[1], cut.rest));
+    close(pipe_fds[1]);
+    EXPECT_EQ(status_of(pid), blocking.status);
+    EXPECT_EQ(contents(out), blocking.output);
+    EXPECT_TRUE(is_nonblocking(pipe_fds[0])) << "the flag is left as found";
+    close(pipe_fds[0]);
+    close(out);
+  }
+}
+
+// A refusal storm: every negative age asks again, megabytes of prompts.
+std::string storm() {
+  std::string input = "Rui";
+  for (int k = 0; k < 300000; ++k) input += " -1";
+  return input + " 25 180 75 10 20 8 1 1\n";
+}
+
+TEST(Nonblocking, OutputPipeReadLateAndSlowlyGivesTheBlockingRun) {
+  const std::string input = storm();
+  const Outcome blocking = run_hockey(input);
+  ASSERT_EQ(blocking.status, 0);
+  ASSERT_GT(blocking.output.size(), 1u << 20);
+  int in = memfd_create("input", 0);
+  ASSERT_TRUE(write_all(in, input));
+  lseek(in, 0, SEEK_SET);
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  make_nonblocking(pipe_fds[1]);
+  pid_t pid = start(in, pipe_fds[1]);
+  close(in);
+  // The reader starts once the pipe is full, then takes a page at a time,
+  // letting the pipe fill up again after every sixteenth.
+  ASSERT_TRUE(wait_asleep_or_ended(pid));
+  EXPECT_TRUE(is_nonblocking(pipe_fds[1])) << "the flag is left as found";
+  close(pipe_fds[1]);
+  std::string output;
+  char page[4096];
+  ssize_t n;
+  for (int reads = 1; (n = read(pipe_fds[0], page, sizeof page)) > 0; ++reads) {
+    output.append(page, static_cast<std::size_t>(n));
+    if (reads % 16 == 0) {
+      ASSERT_TRUE(wait_asleep_or_ended(pid));
+    }
+  }
+  close(pipe_fds[0]);
+  EXPECT_EQ(status_of(pid), blocking.status);
+  EXPECT_EQ(output.size(), blocking.output.size());
+  EXPECT_TRUE(output == blocking.output) << "the same bytes";
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// Ctrl-Z and fg at a terminal that lacks IUTF8: while the program is stopped
+// the terminal is as it was found, once it goes on its erase takes whole
+// UTF-8 characters again, and the answer being typed is still awaited.
+#include "job_control.h"
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+const std::string name_prompt = "Digite o nome do 1º jogador: ";
+const std::string second_name_prompt = "Digite o nome do 2º jogador: ";
+const std::string age_prompt = "Digite a idade do jogador:";
+const std::string height_prompt = "Digite a altura(cm):";
+const std::string weight_prompt = "Digite peso(kg):";
+
+// The report of a player with the same data as Rui, as the terminal shows it.
+std::string report(const std::string &nome) {
+  return "A maior média é do " + nome +
+         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
+         "confederação é  1.00 e no último campeonato fez 10 golos e  8 "
+         "penalidades, com 20 presenças.";
+}
+
+termios with_iutf8(termios t) {
+  t.c_iflag |= IUTF8;
+  return t;
+}
+
+// An answer typed in two parts, the program stopped and continued between
+// them; then the next prompt is shown.
+struct Answer {
+  std::string first, rest, next_prompt;
+};
+const Answer age{"2", "5\n", height_prompt}, height{"18", "0\n", weight_prompt};
+
+// Starts the program and leaves it waiting for the first player's age.
+void start_at_age(Job &job) {
+  ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
+  ASSERT_EQ(job.found.c_iflag & IUTF8, 0u);
+  ASSERT_TRUE(wait_for(job.pty, name_prompt));
+  termios now{};
+  ASSERT_TRUE(settings_of(job, now));
+  EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "while it reads";
+  type(job.pty, "Rui\n");
+  ASSERT_TRUE(wait_for(job.pty, age_prompt));
+}
+
+// Stops the program by `stop` in the middle of `answer`. While it is
+// stopped, the shell may put back settings of its own, `put_back`, which
+// the program then finds.
+void answer_across_a_stop(Job &job, const Answer &answer, int stop,
+                          const termios *put_back = nullptr) {
+  std::size_t from = job.pty.seen.size();
+  type(job.pty, answer.first);
+  ASSERT_TRUE(wait_for(job.pty, answer.first, from)) << "echoed";
+  ASSERT_EQ(kill(job.program, stop), 0);
+  ASSERT_EQ(next_event(job), Event::stopped);
+  termios now{};
+  ASSERT_TRUE(settings_of(job, now));
+  if (stop == SIGTSTP) {
+    EXPECT_TRUE(same_settings(now, job.found)) << "after the stop";
+  }
+  if (put_back != nullptr) {
+    ASSERT_EQ(tcsetattr(job.pty.master, TCSANOW, put_back), 0);
+    job.found = *put_back;
+  }
+  ASSERT_EQ(kill(job.program, SIGCONT), 0);
+  ASSERT_EQ(next_event(job), Event::continued);
+  from = job.pty.seen.size();
+  type(job.pty, answer.rest);
+  ASSERT_TRUE(wait_for(job.pty, answer.next_prompt, from));
+  EXPECT_EQ(job.pty.seen.substr(from),
+            answer.rest.substr(0, answer.rest.size() - 1) + "\r\n" +
+                answer.next_prompt)
+      << "no prompt again: the same answer was awaited";
+  ASSERT_TRUE(settings_of(job, now));
+  EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "after continue";
+}
+
+// Enters the rest of the first player and a second one whose name needs
+// erase to take a whole "ã"; both tie, and the terminal ends as found.
+void finish_two_players(Job &job) {
+  type(job.pty, "75 10 20 8 1 0\n");
+  ASSERT_TRUE(wait_for(job.pty, second_name_prompt));
+  type(job.pty, "Joã\177ao 25 180 75 10 20 8 1 1\n");
+  int status = -1;
+  ASSERT_EQ(next_event(job, &status), Event::ended);
+  EXPECT_EQ(status, 0);
+  termios now{};
+  ASSERT_TRUE(settings_of(job, now));
+  EXPECT_TRUE(same_settings(now, job.found)) << "at the end";
+  EXPECT_NE(job.pty.seen.find(report("Rui") + report("Joao")),
+            std::string::npos)
+      << job.pty.seen;
+}
+
+TEST(StopContinue, StopPutsTheTerminalBackAndContinueSetsIutf8Again) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGTSTP));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGTSTP));
+  finish_two_players(job);
+}
+
+// A stop the program cannot catch leaves IUTF8 on; a shell puts back its
+// own settings when its job stops, and the continue must set IUTF8 again.
+TEST(StopContinue, ContinueAfterAnUncaughtStopSetsIutf8Again) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  const termios shell = job.found;
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGSTOP, &shell));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGSTOP, &shell));
+  finish_two_players(job);
+}
+
+// The operator changes a setting while the program is stopped (stty
+// -echoctl): the run goes on with it, and leaves it so at the end.
+TEST(StopContinue, SettingsChangedWhileStoppedAreKeptAtTheEnd) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  termios changed = job.found;
+  changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGTSTP, &changed));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGTSTP));
+  finish_two_players(job);
+}
+
+// Straight under forkpty the program's process group is orphaned, and the
+// system does not carry out its stop: Ctrl-Z puts the terminal back, and the
+// run must take it up again at once.
+TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  type(s, "\032Rui\n");
+  ASSERT_TRUE(wait_for(s, age_prompt));
+  termios now{};
+  ASSERT_EQ(tcgetattr(s.master, &now), 0);
+  EXPECT_NE(now.c_iflag & IUTF8, 0u);
+  type(s, "25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
+}
+
+// A stopped job that is killed, as a shell does it: SIGTERM, then SIGCONT.
+TEST(StopContinue, EndedWhileStoppedLeavesTheTerminalAsFound) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  ASSERT_EQ(kill(job.program, SIGTSTP), 0);
+  ASSERT_EQ(next_event(job), Event::stopped);
+  ASSERT_EQ(kill(job.program, SIGTERM), 0);
+  ASSERT_EQ(kill(job.program, SIGCONT), 0);
+  int status = -1;
+  Event event;
+  while ((event = next_event(job, &status)) == Event::continued) {
+  }
+  ASSERT_EQ(event, Event::ended);
+  EXPECT_EQ(status, 128 + SIGTERM);
+  termios now{};
+  ASSERT_TRUE(settings_of(job, now));
+  EXPECT_TRUE(same_settings(now, job.found));
+}
+
+} // namespace
