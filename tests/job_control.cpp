@@ -1,4 +1,5 @@
 #include "job_control.h"
+#include "run_binary.h"
 
 #include <cerrno>
 #include <csignal>
@@ -7,7 +8,6 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -21,23 +21,6 @@ struct Report {
   char kind;
   int value;
 };
-
-// A plain cooked terminal, as a shell leaves it, without IUTF8.
-termios cooked() {
-  termios t{};
-  cfmakeraw(&t);
-  t.c_iflag = ICRNL | IXON;
-  t.c_oflag = OPOST | ONLCR;
-  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL;
-  t.c_cflag = CS8 | CREAD;
-  const std::pair<int, cc_t> keys[] = {
-      {VINTR, 003}, {VQUIT, 034}, {VERASE, 0177}, {VKILL, 025},
-      {VEOF, 004},  {VSUSP, 032}, {VMIN, 1},      {VTIME, 0}};
-  for (auto [key, value] : keys) t.c_cc[key] = value;
-  cfsetispeed(&t, B38400);
-  cfsetospeed(&t, B38400);
-  return t;
-}
 
 void send(int fd, Report r) {
   if (write(fd, &r, sizeof r) != sizeof r) _exit(3);
@@ -58,8 +41,11 @@ int status_code(int status) {
   std::vector<char *> envp;
   for (std::string &e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  char *argv[] = {const_cast<char *>(HOCKEY_BINARY), nullptr};
-  execve(HOCKEY_BINARY, argv, envp.data());
+  std::vector<std::string> command = program_command();
+  std::vector<char *> argv;
+  for (std::string &word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 

@@ -47,7 +47,25 @@ termios settings_of(int master) {
   return t;
 }
 
-// A plain cooked terminal, as a shell leaves it, without IUTF8.
+// Waits for the program, killing it if it has not ended within the quiet
+// time; its status, or -1 (with a failure) if it cannot be waited for.
+int reap(pid_t pid) {
+  int status = 0;
+  for (int tries = 0;; ++tries) {
+    if (tries == quiet_ms) kill(pid, SIGKILL); // quiet without ending: a hang
+    pid_t r = waitpid(pid, &status, tries < quiet_ms ? WNOHANG : 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      return -1;
+    }
+    if (r == 0) usleep(1000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
 termios cooked() {
   termios t{};
   cfmakeraw(&t);
@@ -67,25 +85,6 @@ termios cooked() {
   cfsetospeed(&t, B38400);
   return t;
 }
-
-// Waits for the program, killing it if it has not ended within the quiet
-// time; its status, or -1 (with a failure) if it cannot be waited for.
-int reap(pid_t pid) {
-  int status = 0;
-  for (int tries = 0;; ++tries) {
-    if (tries == quiet_ms) kill(pid, SIGKILL); // quiet without ending: a hang
-    pid_t r = waitpid(pid, &status, tries < quiet_ms ? WNOHANG : 0);
-    if (r == pid) break;
-    if (r < 0 && errno != EINTR) {
-      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
-      return -1;
-    }
-    if (r == 0) usleep(1000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-} // namespace
 
 PtySession start_on_pty(const std::vector<std::string> &environment) {
   PtySession s;

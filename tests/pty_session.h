@@ -14,6 +14,9 @@ struct PtySession {
   termios at_end{}; // its settings once the program had ended
 };
 
+// A plain cooked terminal, as a shell leaves it, without IUTF8.
+termios cooked();
+
 // Starts the program on a new pseudo-terminal with `environment`.
 PtySession start_on_pty(const std::vector<std::string> &environment);
 
