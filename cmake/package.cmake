@@ -70,8 +70,10 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/staged.cmake)
-# Time stamps from the commit, read when cpack runs (package/epoch.cmake).
+# Time stamps from the commit, and a word when the build is no release
+# build: read when cpack runs (package/cpack.cmake).
 set(CPACK_HOCKEY_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package/epoch.cmake)
+set(CPACK_HOCKEY_BUILD_TYPE ${CMAKE_BUILD_TYPE})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package/cpack.cmake)
 include(CPack)
