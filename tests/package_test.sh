@@ -10,7 +10,8 @@
 #   tests/package_test.sh [work-dir]      (default build-package)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mkdir -p "${1:-$root/build-package}" && cd "${1:-$root/build-package}" && pwd)
+work=${1:-$root/build-package}
+mkdir -p "$work" && work=$(cd "$work" && pwd)
 
 failures=0
 fail() {
@@ -37,6 +38,8 @@ name=hockey_${version}_$arch.deb
 
 echo "== package $name"
 rm -rf "$work/a" "$work/b" "$work/c" "$work/src" "$work/root"
+# The builds compared byte for byte run under one umask: cpack gives the ar
+# members of the package the modes its umask gives.
 umask 022
 # SOURCE_DATE_EPOCH left unset: the package takes the commit's date itself.
 (unset SOURCE_DATE_EPOCH && package "$root" "$work/a")
@@ -124,7 +127,7 @@ out=$("$bin" --version </dev/null) && status=0 || status=$?
 same "hockey --version" "$out (exit $status)" "hockey $version (exit 0)"
 out=$(printf 'Rui 25 180 75 10 20 8 1 1\n' | "$bin") && status=0 || status=$?
 grep -q ' 58.00 pontos' <<<"$out" || fail "the piped dialogue gave: $out"
-same "exit status of the dialogue" $status 0
+same "exit status of the dialogue" "$status" 0
 same "man -w hockey" "$(man -M "$r/usr/share/man" -w hockey 2>&1)" \
   "$r/usr/share/man/man1/hockey.1.gz"
 warnings=$(zcat "$r/usr/share/man/man1/hockey.1.gz" | groff -man -ww -z 2>&1)
@@ -135,10 +138,10 @@ dpkgr --purge hockey >/dev/null
 for f in $installed; do
   [ ! -e "$r$f" ] || fail "left after removal: $f"
 done
-left=$(cd "$r" && find . -path ./var/lib/dpkg -prune -o -print | grep -vx '\.\|\./var\|\./var/lib' || true)
-[ -z "$left" ] || fail "left in the scratch root: $left"
-left=$(ls "$admin/info" | grep '^hockey\.' || true)
-[ -z "$left" ] || fail "left in dpkg's database: $left"
+left=$(cd "$r" && find . -path ./var/lib/dpkg -prune -o -print | grep -vx '\.\|\./var\|\./var/lib') &&
+  fail "left in the scratch root: $left"
+left=$(find "$admin/info" -name 'hockey.*') && [ -n "$left" ] &&
+  fail "left in dpkg's database: $left"
 dpkg-query --admindir="$admin" -W hockey >/dev/null 2>&1 && fail "dpkg still knows hockey"
 
 echo "== a second build, elsewhere: the same bytes"
