@@ -1,0 +1,79 @@
+# What the program installs beside itself, and the Debian package made of it
+# (`cpack -G DEB` in a release build).
+
+find_program(HOCKEY_GZIP gzip REQUIRED)
+find_program(HOCKEY_GIT git)
+
+# The manual page and the changelog, compressed as Debian wants them (man
+# reads them so everywhere). -n leaves the name and time out of the header:
+# the same text always gives the same bytes.
+set(hockey_compressed)
+foreach(source man/hockey.1 package/changelog)
+  get_filename_component(name ${source} NAME)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+            ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}
+    COMMAND ${HOCKEY_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND hockey_compressed ${output})
+endforeach()
+add_custom_target(hockey_compressed ALL DEPENDS ${hockey_compressed})
+
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/hockey.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES package/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A stripped install (`cmake --install --strip`, and the package) also drops
+# the compiler's note: as dh_strip does, so lintian finds nothing unneeded.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+      --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hockey\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+
+# For the package alone: why lintian need not report the static binary.
+if(hockey_linked_static)
+  install(FILES package/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME hockey COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
+
+set(HOCKEY_MAINTAINER "The hockey authors <hockey@hockey.invalid>"
+  CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hockey)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "evaluate hockey players and report the best")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
+An interactive text-mode dialogue, in Portuguese, that takes in the data of
+one hockey player after another: the name, age, height and weight, the goals
+and games of the last championship, the penalty minutes and a confederation
+factor. Each player gets a score; when the operator stops, or 24 players are
+in, the best player or players are reported.
+
+On a terminal the program speaks UTF-8; on pipes it reads and writes code
+page 850.]])
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HOCKEY_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends from what the binary links, by dpkg-shlibdeps; none when static.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+# Everything installed, and the package's own component.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/staged.cmake)
+# Time stamps from the commit, and a word when the build is no release
+# build: read when cpack runs (package/cpack.cmake).
+set(CPACK_HOCKEY_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
+set(CPACK_HOCKEY_BUILD_TYPE ${CMAKE_BUILD_TYPE})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package/cpack.cmake)
+include(CPack)
