@@ -24,6 +24,10 @@ bool is_space(int c) {
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
 }
+// A comma stands for the decimal point, as an operator may type it.
+bool is_point(int c) {
+  return c == '.' || c == ',';
+}
 
 // Reads more input after what is buffered; false once input has ended. The
 // output goes out first: this is where the program waits for the keyboard.
@@ -216,7 +220,7 @@ bool read_short_real(float &value) {
       if (++digits > 7) return false;
       n = n * 10 + (*p - '0');
       scale -= point;
-    } else if (*p == '.' && !point) {
+    } else if (is_point(*p) && !point) {
       point = true;
     } else {
       break;
@@ -239,12 +243,12 @@ bool read_short_real(float &value) {
   bool negative = c == '-';
   std::size_t k = c == '+' || c == '-';
   c = peek(k);
-  if (!is_digit(c) && !(c == '.' && is_digit(peek(k + 1))))
+  if (!is_digit(c) && !(is_point(c) && is_digit(peek(k + 1))))
     return Read::refused;
   head += k;
   Decimal d;
   take_digits(d, true);
-  if (peek(0) == '.') {
+  if (is_point(peek(0))) {
     ++head;
     take_digits(d, false);
   }
