@@ -95,3 +95,53 @@ bool has_iutf8(const PtySession &s) {
   tcgetattr(s.master, &t);
   return (t.c_iflag & IUTF8) != 0;
 }
+
+namespace {
+
+// A plain cooked terminal, as a shell leaves it, without IUTF8.
+termios cooked() {
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_iflag = ICRNL | IXON;
+  settings.c_oflag = OPOST | ONLCR;
+  settings.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL;
+  settings.c_cflag = CS8 | CREAD;
+  settings.c_cc[VINTR] = 003;
+  settings.c_cc[VQUIT] = 034;
+  settings.c_cc[VERASE] = 0177;
+  settings.c_cc[VKILL] = 025;
+  settings.c_cc[VEOF] = 004;
+  settings.c_cc[VSUSP] = 032;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  cfsetispeed(&settings, B38400);
+  cfsetospeed(&settings, B38400);
+  return settings;
+}
+
+} // namespace
+
+PtySession start_on_pty_with(const PtyStart &start) {
+  PtySession s;
+  termios settings = cooked();
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = start.columns;
+  s.pid = forkpty(&s.master, nullptr, &settings,
+                  start.columns > 0 ? &size : nullptr);
+  if (s.pid == 0) {
+    if (start.output_fd >= 0) dup2(start.output_fd, 1);
+    std::vector<std::string> env = start.environment;
+    std::vector<char *> envp;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {HOCKEY_BINARY};
+    args.insert(args.end(), start.arguments.begin(), start.arguments.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execve(HOCKEY_BINARY, argv.data(), envp.data());
+    _exit(127);
+  }
+  return s;
+}

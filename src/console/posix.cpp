@@ -2,6 +2,7 @@
 // terminal can do is decided here, once, at start.
 #include "console.h"
 #include "port.h"
+#include "posix_port.h"
 
 #include <cerrno>
 #include <csignal>
@@ -64,18 +65,18 @@ void enable_utf8_erase() {
 
 } // namespace
 
-void console_start() {
+void console_start(Encoding redirected) {
   // A reader that has gone is a write error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   Port port{};
   port.read = read_input;
   port.write = write_output;
-  port.utf8_input = isatty(0) == 1;
-  port.utf8_output = isatty(1) == 1;
+  bool typed = isatty(0) == 1, shown = isatty(1) == 1;
+  describe_streams(port, typed, shown, redirected);
   const char *term = std::getenv("TERM");
-  port.controls = port.utf8_output && term != nullptr && *term != '\0' &&
+  port.controls = shown && term != nullptr && *term != '\0' &&
                   std::strcmp(term, "dumb") != 0;
-  if (port.utf8_input) enable_utf8_erase();
+  if (typed && port.input == Charset::utf8) enable_utf8_erase();
   console_open(port);
 }
 

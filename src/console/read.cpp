@@ -29,6 +29,13 @@ bool is_point(int c) {
   return c == '.' || c == ',';
 }
 
+// A single-byte set to code page 850, in place.
+void translate(char *text, std::size_t size) {
+  const char *to_cp850 = open_port.table->to_cp850;
+  for (std::size_t k = 0; k < size; ++k)
+    text[k] = to_cp850[static_cast<unsigned char>(text[k])];
+}
+
 // Reads more input after what is buffered; false once input has ended. The
 // output goes out first: this is where the program waits for the keyboard.
 bool refill() {
@@ -40,7 +47,8 @@ bool refill() {
   flush_output();
   std::size_t fresh =
       open_port.read(in + tail + carried, capacity - tail - carried);
-  if (!open_port.utf8_input) {
+  if (open_port.input != Charset::utf8) {
+    if (open_port.input == Charset::single_byte) translate(in + tail, fresh);
     tail += fresh;
     ended = fresh == 0;
     return !ended;

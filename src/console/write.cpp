@@ -1,5 +1,6 @@
 // Output: a buffer that goes out when a read has to wait, when it is full and
-// at the end of the run, so that a piped run costs a handful of writes.
+// at the end of the run, so that a piped run costs a handful of writes. On
+// the way the text is translated to the output's character set.
 #include "console.h"
 #include "cp850.h"
 #include "streams.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr std::size_t capacity = 1 << 16;
 char out[capacity];
 std::size_t used;
+bool plain; // code page 850 as it is: redirected output
 
 void put(const char *bytes, std::size_t size) {
   if (size > capacity - used) {
@@ -27,17 +29,15 @@ void put(const char *bytes, std::size_t size) {
   used += size;
 }
 
-// A terminal shows UTF-8: every byte from 0x80 up becomes its character.
-// Kept out of line so that write_text's usual path, one copy into the
-// buffer, stays a few instructions with no frame of its own.
-[[gnu::noinline]] void put_utf8(const char *text, std::size_t size) {
+// UTF-8: every byte from 0x80 up becomes its character.
+void put_utf8(const char *text, std::size_t size) {
   while (size > 0) {
-    std::size_t plain = 0;
-    while (plain < size && static_cast<unsigned char>(text[plain]) < 0x80)
-      ++plain;
-    put(text, plain);
-    text += plain;
-    size -= plain;
+    std::size_t ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80)
+      ++ascii;
+    put(text, ascii);
+    text += ascii;
+    size -= ascii;
     if (size == 0) break;
     char character[3];
     put(character, cp850_to_utf8(static_cast<unsigned char>(*text), character));
@@ -46,10 +46,44 @@ void put(const char *bytes, std::size_t size) {
   }
 }
 
+// A single-byte set: every byte from 0x80 up through the port's table.
+void put_single_byte(const char *text, std::size_t size) {
+  char piece[256];
+  while (size > 0) {
+    std::size_t n = size < sizeof piece ? size : sizeof piece;
+    for (std::size_t k = 0; k < n; ++k) {
+      auto b = static_cast<unsigned char>(text[k]);
+      piece[k] = b < 0x80 ? text[k] : open_port.table->from_cp850[b - 0x80];
+    }
+    put(piece, n);
+    text += n;
+    size -= n;
+  }
+}
+
+// Puts code page 850 text in the output's character set. Kept out of line
+// so that text_out's usual path, one copy into the buffer, stays a few
+// instructions with no frame of its own.
+[[gnu::noinline]] void text_out_translated(const char *text, std::size_t size) {
+  if (open_port.output == Charset::utf8)
+    put_utf8(text, size);
+  else
+    put_single_byte(text, size);
+}
+
+// Every text, number and blank written goes through here.
+void text_out(const char *text, std::size_t size) {
+  if (plain)
+    put(text, size);
+  else
+    text_out_translated(text, size);
+}
+
 } // namespace
 
 void reset_output() {
   used = 0;
+  plain = open_port.output == Charset::cp850;
 }
 
 void flush_output() {
@@ -63,10 +97,7 @@ void clear_screen() {
 }
 
 void write_text(std::string_view text) {
-  if (open_port.utf8_output)
-    put_utf8(text.data(), text.size());
-  else
-    put(text.data(), text.size());
+  text_out(text.data(), text.size());
 }
 
 namespace {
@@ -75,7 +106,7 @@ namespace {
 // for the blanks before it, back to `room`.
 void put_aligned(char *room, char *text, char *end, int width) {
   while (text > room && end - text < width) *--text = ' ';
-  put(text, static_cast<std::size_t>(end - text));
+  text_out(text, static_cast<std::size_t>(end - text));
 }
 
 } // namespace
@@ -120,5 +151,5 @@ void write_integer(long value) {
   do *--p = static_cast<char>('0' + magnitude % 10);
   while ((magnitude /= 10) != 0);
   if (value < 0) *--p = '-';
-  put(p, digits + sizeof digits - p);
+  text_out(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }

@@ -13,8 +13,17 @@ enum class Read {
   end,     // the input ended before anything but white space
 };
 
-// Opens the console on standard input and output; called once, first.
-void console_start();
+// The character set of a stream that is no terminal.
+enum class Encoding {
+  cp850,  // code page 850, the program's own: bytes pass as they are
+  utf8,   // UTF-8
+  locale, // the locale's, as at a terminal
+};
+
+// Opens the console on standard input and output; called once, first. A
+// stream at a terminal is in the locale's character set, one redirected in
+// `redirected`.
+void console_start(Encoding redirected = Encoding::cp850);
 
 // Writes out what is pending and puts the terminal back as it was found.
 void console_end();

@@ -1,0 +1,10 @@
+// What the POSIX port learns of its streams beside posix.cpp: POSIX only.
+#pragma once
+
+#include "console.h"
+#include "port.h"
+
+// Sets the character sets of `port`: a stream at a terminal (`typed` for the
+// input, `shown` for the output) is in the locale's set, a redirected one in
+// `redirected`.
+void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
