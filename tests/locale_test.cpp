@@ -22,15 +22,15 @@ const std::string latin1_greeting =
 const std::string latin1_continue = "Se quiseres continuar prima 0 (zero)  se "
                                     "n\xe3o prima qualquer outro caracter: ";
 
-// A report in Latin-1, the line end as the terminal shows it.
+// A report of 80 columns in Latin-1, with the run's last line end.
 std::string latin1_report(const std::string &nome) {
   return "A maior m\xe9"
          "dia \xe9 do " +
          nome +
          " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confedera\xe7\xe3o \xe9  1.00 e no \xfaltimo campeonato fez 10 "
+         "confedera\xe7\xe3o \xe9  1.00 e no \xfaltimo\r\ncampeonato fez 10 "
          "golos e  8 penalidades, com 20 presen\xe7"
-         "as.";
+         "as.\r\n";
 }
 
 std::vector<std::string> in_locale(const std::string &path,
@@ -107,8 +107,13 @@ TEST(Locale, CodePage850TerminalGetsTheBytesAsTheyAre) {
   EXPECT_EQ(s.seen, clear + greeting);
   type(s, "Z\202 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
-  EXPECT_NE(s.seen.find("A maior m\202dia \202 do Z\202 com"),
-            std::string::npos);
+  std::size_t last_clear = s.seen.rfind(clear);
+  ASSERT_NE(last_clear, std::string::npos);
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
+            "A maior m\202dia \202 do Z\202 com  58.00 pontos.\r\n Tem 25 "
+            "anos, pesa 75 kilos, seu factor de confedera\207\306o \202  1.00 "
+            "e no \243ltimo\r\ncampeonato fez 10 golos e  8 penalidades, com "
+            "20 presen\207as.\r\n");
 }
 
 TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {

@@ -81,6 +81,7 @@ void console_start(Encoding redirected) {
 }
 
 void console_end() {
+  end_line();
   flush_output();
   restore_terminal();
 }

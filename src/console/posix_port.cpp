@@ -1,4 +1,5 @@
-// The POSIX port's knowledge of its streams: the locale's character set.
+// The POSIX port's knowledge of its streams: the locale's character set and
+// the terminal's width.
 #include "posix_port.h"
 
 #include "charset.h"
@@ -7,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -53,6 +55,13 @@ Charset locale_charset() {
   return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
 }
 
+// The terminal's columns; 80 when they cannot be had or read as 0.
+int window_width() {
+  winsize size{};
+  if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
 } // namespace
 
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
@@ -64,4 +73,6 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   port.input = typed ? terminal : other;
   port.output = shown ? terminal : other;
   port.table = &locale_table;
+  port.width = shown ? window_width() : 0;
+  port.echo = typed && shown;
 }

@@ -4,7 +4,7 @@
 #include "console.h"
 #include "port.h"
 
-// Sets the character sets of `port`: a stream at a terminal (`typed` for the
-// input, `shown` for the output) is in the locale's set, a redirected one in
-// `redirected`.
+// Sets the character sets of `port`, the terminal's width and whether it
+// echoes: a stream at a terminal (`typed` for the input, `shown` for the
+// output) is in the locale's set, a redirected one in `redirected`.
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);

@@ -47,6 +47,8 @@ bool refill() {
   flush_output();
   std::size_t fresh =
       open_port.read(in + tail + carried, capacity - tail - carried);
+  if (open_port.echo && fresh > 0 && in[tail + carried + fresh - 1] == '\n')
+    line_started();
   if (open_port.input != Charset::utf8) {
     if (open_port.input == Charset::single_byte) translate(in + tail, fresh);
     tail += fresh;

@@ -25,7 +25,8 @@ enum class Encoding {
 // `redirected`.
 void console_start(Encoding redirected = Encoding::cp850);
 
-// Writes out what is pending and puts the terminal back as it was found.
+// Writes out what is pending, ends the line at a terminal, and puts the
+// terminal back as it was found.
 void console_end();
 
 // Blanks the screen and puts the cursor at the top-left, where there is one.
@@ -33,6 +34,11 @@ void clear_screen();
 
 // Writes a text.
 void write_text(std::string_view text);
+
+// Starts a paragraph of running text, such as a report. At a terminal it
+// begins on a line of its own, and from here to the end of the run lines are
+// broken at blanks to fit the screen's width. Redirected output gets nothing.
+void start_paragraph();
 
 // Writes a signed decimal integer with no padding, as %i does.
 void write_integer(long value);

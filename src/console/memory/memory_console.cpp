@@ -39,6 +39,8 @@ void open_memory(std::string_view in, std::size_t chunk,
   port.input = terminal.utf8_input ? Charset::utf8 : other;
   port.output = terminal.utf8_output ? Charset::utf8 : other;
   port.table = terminal.table;
+  port.width = terminal.width;
+  port.echo = terminal.echo;
   port.controls = terminal.controls;
   console_open(port);
 }

@@ -27,8 +27,11 @@ struct Port {
   Charset input = Charset::cp850;    // the character set of the input
   Charset output = Charset::cp850;   // the character set of the output
   const SingleByte *table = nullptr; // for a stream in Charset::single_byte
-  bool controls =
-      false; // the output is a terminal that takes control sequences
+  // The columns of the terminal that shows the output, where running text is
+  // laid out; 0 when the output is no terminal, and nothing is laid out.
+  int width = 0;
+  bool echo = false;     // the input is typed at that terminal, which echoes it
+  bool controls = false; // that terminal takes control sequences
 };
 
 // Starts the console on `port`, with empty buffers.
@@ -36,6 +39,10 @@ void console_open(const Port &port);
 
 // Writes out the pending output.
 void flush_output();
+
+// Ends the terminal's line, unless the cursor stands at the start of one, so
+// that what follows the run starts on a fresh line. Nothing when redirected.
+void end_line();
 
 // How many bytes of input the readers have taken so far, for checks that
 // follow the input alongside them.
