@@ -1,11 +1,15 @@
 // The program at terminals of several locales: the locale's character set
-// both ways, code page 850 behind it, UTF-8 where no locale is set.
+// both ways, code page 850 behind it, UTF-8 where no locale is set; and the
+// same set for redirected streams with --encoding=locale.
 #include "dialogue.h"
 #include "locales.h"
 #include "pty_session.h"
+#include "run_binary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iconv.h>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,6 +35,18 @@ std::string latin1_report(const std::string &nome) {
          "confedera\xe7\xe3o \xe9  1.00 e no \xfaltimo\r\ncampeonato fez 10 "
          "golos e  8 penalidades, com 20 presen\xe7"
          "as.\r\n";
+}
+
+// Code page 850 text in Latin-1, by the C library's iconv.
+std::string latin1(std::string text) {
+  iconv_t cd = iconv_open("ISO-8859-1", "CP850");
+  std::string out(text.size(), '\0');
+  char *in = text.data(), *o = out.data();
+  std::size_t in_left = text.size(), out_left = out.size();
+  EXPECT_EQ(iconv(cd, &in, &in_left, &o, &out_left), 0u);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
 }
 
 std::vector<std::string> in_locale(const std::string &path,
@@ -148,6 +164,25 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
     type(s, "\004");
     EXPECT_EQ(finish(s), 1);
   }
+}
+
+TEST(Locale, RedirectedStreamsTakeTheLocaleOnRequest) {
+  LOCALE_OR_SKIP(path, "ISO-8859-1");
+  using namespace dialogue;
+  // A score beyond 2^53 is written by the C library, which would write a
+  // comma had the locale's numbers been taken.
+  Invoked run =
+      run_hockey_args({"--encoding=locale"}, "Z\xe9 25 180 75 10 20 8 1e30 1\n",
+                      {"LOCPATH=" + path, "LC_ALL=pt_PT.ISO-8859-1"});
+  EXPECT_EQ(run.status, 0);
+  char media[64], factor[64];
+  std::snprintf(media, sizeof media, "%6.2f",
+                static_cast<double>(static_cast<float>(58.0L * 1e30f)));
+  std::snprintf(factor, sizeof factor, "%5.2f", static_cast<double>(1e30f));
+  EXPECT_EQ(run.output, latin1(banner + player(1) +
+                               report("Z\202", media, " 25", " 75", factor,
+                                      " 10", "  8", " 20")));
+  EXPECT_EQ(run.error, "");
 }
 
 } // namespace

@@ -118,3 +118,38 @@ Outcome run_hockey_with(int input_fd) {
   close(out);
   return outcome;
 }
+
+Invoked run_hockey_args(const std::vector<std::string> &arguments,
+                        std::string_view input,
+                        const std::vector<std::string> &environment,
+                        int output_fd) {
+  int in = memfd_create("input", 0), err = memfd_create("error", 0);
+  int out = output_fd >= 0 ? output_fd : memfd_create("output", 0);
+  write_all(in, input);
+  lseek(in, 0, SEEK_SET);
+  std::vector<std::string> argv = {HOCKEY_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> env = environment;
+  if (env.empty()) env = {"TERM=xterm", "LANG=C.UTF-8"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::signal(SIGPIPE, SIG_DFL);
+    execve(argv[0].c_str(), pointers(argv).data(), pointers(env).data());
+    _exit(127);
+  }
+  Outcome waited;
+  wait_for(pid, waited);
+  Invoked invoked;
+  invoked.status = waited.status;
+  invoked.error = read_back(err);
+  if (output_fd < 0) {
+    invoked.output = read_back(out);
+    close(out);
+  }
+  close(in);
+  close(err);
+  return invoked;
+}

@@ -28,3 +28,17 @@ Outcome run_hockey_with(int input_fd);
 
 // Writes all of `bytes` to `fd`; false if the reader has gone.
 bool write_all(int fd, std::string_view bytes);
+
+// The outcome of a run with arguments, standard error kept as well.
+struct Invoked {
+  std::string output; // every byte written to standard output
+  std::string error;  // every byte written to standard error
+  int status = -1;    // the exit status, or 128 + the signal that ended it
+};
+
+// Runs the program with `arguments` after its name on `input` from a file.
+// The output goes to `output_fd` if one is given, else it is kept.
+Invoked run_hockey_args(const std::vector<std::string> &arguments,
+                        std::string_view input = "",
+                        const std::vector<std::string> &environment = {},
+                        int output_fd = -1);

@@ -42,6 +42,7 @@ void write_output(const char *bytes, std::size_t size) {
     ssize_t n = write(1, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      tell_write_failure(n < 0 ? errno : EIO);
       restore_terminal();
       _exit(2);
     }

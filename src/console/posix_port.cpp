@@ -1,5 +1,5 @@
-// The POSIX port's knowledge of its streams: the locale's character set and
-// the terminal's width.
+// The POSIX port's knowledge of its streams: the locale's character set, the
+// terminal's width, and the message of a failed write.
 #include "posix_port.h"
 
 #include "charset.h"
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,4 +76,14 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   port.table = &locale_table;
   port.width = shown ? window_width() : 0;
   port.echo = typed && shown;
+}
+
+void tell_write_failure(int error) {
+  char line[256] = "hockey: cannot write the output: ";
+  std::size_t n = std::strlen(line);
+  const char *reason = std::strerror(error);
+  for (; *reason != '\0' && n < sizeof line - 1; ++reason) line[n++] = *reason;
+  line[n++] = '\n';
+  ssize_t ignored = write(2, line, n);
+  (void)ignored;
 }
