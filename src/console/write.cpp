@@ -131,7 +131,8 @@ void put_blanks(std::size_t n) {
 void place_word() {
   if (line.size == 0) return;
   if (!line.glued) {
-    if (line.column > 0 && line.column + line.blanks + line.size > layout_width()) {
+    if (line.column > 0 &&
+        line.column + line.blanks + line.size > layout_width()) {
       new_line();
       line.blanks = 0;
     } else if (line.column == 0 && line.blanks + line.size > layout_width()) {
@@ -213,7 +214,8 @@ void text_out(const char *text, std::size_t size) {
 
 void reset_output() {
   used = 0;
-  line = Line{};
+  line.column = line.blanks = line.size = 0;
+  line.laid_out = line.glued = false;
   plain = open_port.output == Charset::cp850 && open_port.width == 0;
 }
 
