@@ -27,7 +27,7 @@ int convert(const char *to, const char *from, std::string text) {
 
 TEST(Charset, TablesAgreeWithIconvThroughUtf8) {
   for (const char *set :
-       {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "GB18030", "EUC-JP"}) {
+       {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "GB18030", "BIG5"}) {
     SCOPED_TRACE(set);
     SingleByte table;
     ASSERT_TRUE(single_byte_table(set, table));

@@ -251,4 +251,24 @@ TEST(TerminalLayout, TiedReportsFitTerminalsOfSeveralWidths) {
   }
 }
 
+TEST(TerminalLayout, ReportFollowsTheEchoedAnswerWithoutAClear) {
+  // Without a screen to clear, the report starts where the operator's
+  // Enter left the cursor: no empty line comes between.
+  PtyStart start;
+  start.environment = {"TERM=dumb", "LANG=C.UTF-8"};
+  PtySession s = start_on_pty_with(start);
+  const std::string cont_prompt = utf8(dialogue::cont);
+  ASSERT_TRUE(wait_for(s, utf8(name_prompt(1))));
+  type(s, "Rui 25 180 75 10 20 8 1\n");
+  ASSERT_TRUE(wait_for(s, cont_prompt));
+  type(s, "1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(s.seen.substr(s.seen.rfind(cont_prompt)),
+            cont_prompt + "1\r\n" +
+                "A maior média é do Rui com  58.00 pontos.\r\n Tem 25 anos, "
+                "pesa 75 kilos, seu factor de confederação é  1.00 e no "
+                "último\r\ncampeonato fez 10 golos e  8 penalidades, com 20 "
+                "presenças.\r\n");
+}
+
 } // namespace
