@@ -1,12 +1,14 @@
 // The readers on arbitrary bytes, in pieces of any size. On plain input
 // every read is followed by a reference reading of the same bytes: the
-// same token, the same value (strtof and strtol decide), the same bytes
-// taken. On typed UTF-8 input the invariants alone are checked.
+// same token, the same value (strtof, given a point for a decimal comma, and
+// strtol decide), the same bytes taken. On typed UTF-8 input the invariants
+// alone are checked.
 #include "check.h"
 #include "console.h"
 #include "memory_console.h"
 #include "port.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -40,12 +42,13 @@ struct Reference {
     while (e < text.size() && !space(text[e])) ++e;
     return e;
   }
-  // The length of the longest real at the front, 0 if there is none.
+  // The length of the longest real at the front, 0 if there is none. A
+  // comma stands for the decimal point.
   std::size_t real_length() const {
     std::size_t k = get(0) == '+' || get(0) == '-';
     std::size_t digits = 0;
     while (more(k) && digit(get(k))) ++k, ++digits;
-    if (more(k) && get(k) == '.') {
+    if (more(k) && (get(k) == '.' || get(k) == ',')) {
       ++k;
       while (more(k) && digit(get(k))) ++k, ++digits;
     }
@@ -123,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
         CHECK((r == Read::ok) == (n > 0));
         if (n > 0) {
           std::string token = text.substr(ref.at, n);
+          std::replace(token.begin(), token.end(), ',', '.');
           float expected = std::strtof(token.c_str(), nullptr);
           CHECK(std::bit_cast<std::uint32_t>(value) ==
                 std::bit_cast<std::uint32_t>(expected));

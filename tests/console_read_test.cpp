@@ -106,6 +106,61 @@ TEST(ReadReal, EveryForm) {
     }
 }
 
+// A comma stands for the decimal point: the value is what strtof makes of
+// the same number with a point.
+const RealCase comma_cases[] = {
+    {"1,5", Read::ok, "1.5", "<end>"},
+    {",5", Read::ok, "0.5", "<end>"},
+    {"5,", Read::ok, "5", "<end>"},
+    {"1,5e1", Read::ok, "15", "<end>"},
+    {"-,5", Read::ok, "-0.5", "<end>"},
+    {"+1,25x", Read::ok, "1.25", "x"},
+    {"1,5,2", Read::ok, "1.5", ",2"},
+    {"1,5.2", Read::ok, "1.5", ".2"},
+    {"1.5,2", Read::ok, "1.5", ",2"},
+    {"5,,", Read::ok, "5", ","},
+    {"0,00000001", Read::ok, "1e-8", "<end>"},
+    {"3,14159265358979323846", Read::ok, "3.14159265358979323846", "<end>"},
+    {"16777217,0000000000000000000000000000000000000000000000000000000000001",
+     Read::ok, "16777218", "<end>"},
+    {",", Read::refused, nullptr, ","},
+    {",e5", Read::refused, nullptr, ",e5"},
+    {"-,", Read::refused, nullptr, "-,"},
+    {",,5", Read::refused, nullptr, ",,5"},
+};
+
+TEST(ReadReal, CommaForTheDecimalPoint) {
+  // Each number also with a word after it: the one-pass reader takes only
+  // numbers that end inside the buffer.
+  for (std::size_t chunk : chunks)
+    for (const RealCase &c : comma_cases)
+      for (std::string after : {"", " z"}) {
+        std::string left =
+            c.left == std::string("<end>") && !after.empty() ? "z" : c.left;
+        SCOPED_TRACE(std::string("input \"") + c.input + after + "\", chunk " +
+                     std::to_string(chunk));
+        open_memory(c.input + after, chunk);
+        float value = 42.0f;
+        ASSERT_EQ(read_real(value), c.outcome);
+        if (c.value != nullptr) {
+          EXPECT_EQ(
+              std::bit_cast<std::uint32_t>(value),
+              std::bit_cast<std::uint32_t>(std::strtof(c.value, nullptr)));
+        } else {
+          EXPECT_EQ(value, 42.0f) << "a failed read stores nothing";
+        }
+        EXPECT_EQ(rest(), left);
+      }
+}
+
+TEST(ReadInteger, CommaEndsAnInteger) {
+  open_memory("0,5");
+  std::int16_t value = 42;
+  ASSERT_EQ(read_integer(value), Read::ok);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(rest(), ",5");
+}
+
 TEST(ReadReal, Limits) {
   struct {
     const char *input;

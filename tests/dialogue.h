@@ -2,6 +2,8 @@
 // the expected bytes of whole runs.
 #pragma once
 
+#include "cp850.h"
+
 #include <string>
 
 namespace dialogue {
@@ -49,5 +51,16 @@ inline std::string report(const std::string &nome, const std::string &media,
 const std::string rui = "Rui 25 180 75 10 20 8 1 ";
 const std::string rui_report =
     report("Rui", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+
+// `text` in UTF-8, as --encoding=utf-8 has it.
+inline std::string utf8(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    char character[3];
+    out.append(character,
+               cp850_to_utf8(static_cast<unsigned char>(c), character));
+  }
+  return out;
+}
 
 } // namespace dialogue

@@ -6,6 +6,9 @@
 #
 #   tests/memcheck.sh [build-dir]   (default build-memcheck)
 #
+# The locales the tests make with localedef are made without valgrind: a
+# tool of the C library, not the program.
+#
 # valgrind computes x87 extended precision in double precision, so the test
 # that tells the two apart is left out too.
 #
@@ -17,7 +20,7 @@ cmake -S "$(dirname "$0")/.." -B "$build" -G Ninja -DHOCKEY_STATIC=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
-  --trace-children-skip='*/valgrind*' --track-fds=no --leak-check=full \
+  --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
   --gtest_filter='-Memory.*:Report.ExtendedPrecisionDecidesTheRounding'

@@ -87,10 +87,20 @@ termios cooked() {
 }
 
 PtySession start_on_pty(const std::vector<std::string> &environment) {
+  PtyStart start;
+  start.environment = environment;
+  return start_on_pty_with(start);
+}
+
+PtySession start_on_pty_with(const PtyStart &start) {
   PtySession s;
   termios settings = cooked();
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = start.columns;
   int slave = -1;
-  if (openpty(&s.master, &slave, nullptr, &settings, nullptr) != 0) {
+  if (openpty(&s.master, &slave, nullptr, &settings,
+              start.columns > 0 ? &size : nullptr) != 0) {
     ADD_FAILURE() << "openpty: " << std::strerror(errno);
     return s;
   }
@@ -99,11 +109,14 @@ PtySession start_on_pty(const std::vector<std::string> &environment) {
   if (s.pid == 0) {
     close(s.master);
     if (login_tty(slave) != 0) _exit(127);
-    std::vector<std::string> env = environment;
+    if (start.output_fd >= 0) dup2(start.output_fd, 1);
+    std::vector<std::string> env = start.environment;
     std::vector<char *> envp;
     for (std::string &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> command = program_command();
+    command.insert(command.end(), start.arguments.begin(),
+                   start.arguments.end());
     std::vector<char *> argv;
     for (std::string &word : command) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -38,3 +38,14 @@ bool has_iutf8(const PtySession &session);
 
 // Whether the program left the terminal's settings as it found them.
 bool left_as_found(const PtySession &session);
+// How to start the program on a pseudo-terminal, beyond its environment.
+struct PtyStart {
+  std::vector<std::string> environment;
+  std::vector<std::string> arguments; // after the program's name
+  unsigned short columns = 0;         // the terminal's width; 0 sets none
+  int output_fd = -1; // where standard output goes instead, if not -1
+};
+
+// Starts the program on a new pseudo-terminal as `start` says, the terminal
+// set up as start_on_pty sets it up.
+PtySession start_on_pty_with(const PtyStart &start);

@@ -34,11 +34,14 @@ int wait_for(pid_t pid) {
 }
 
 // Starts the program, in a process group of its own, with `in` and `out` as
-// its descriptors 0 and 1; with a `peak_report` file, through the launcher
-// that measures its peak memory.
+// its descriptors 0 and 1, `err` as 2 if it is not -1, and `arguments` after
+// its name; with a `peak_report` file, through the launcher that measures
+// its peak memory.
 pid_t start(int in, int out, std::vector<std::string> environment,
-            const std::string &peak_report = "") {
+            const std::string &peak_report = "",
+            const std::vector<std::string> &arguments = {}, int err = -1) {
   std::vector<std::string> argv = program_command();
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   if (!peak_report.empty() && !emulated())
     argv.insert(argv.begin(), {PEAK_BINARY, peak_report});
   if (environment.empty()) environment = {"TERM=xterm", "LANG=C.UTF-8"};
@@ -50,6 +53,7 @@ pid_t start(int in, int out, std::vector<std::string> environment,
     else
       dup2(in, 0);
     dup2(out, 1);
+    if (err >= 0) dup2(err, 2);
     std::signal(SIGPIPE, SIG_DFL);
     execve(argv[0].c_str(), pointers(argv).data(),
            pointers(environment).data());
@@ -186,4 +190,31 @@ Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
 
 Outcome run_hockey_with(int input_fd) {
   return run_collected(input_fd, {});
+}
+
+Invoked run_hockey_args(const std::vector<std::string> &arguments,
+                        std::string_view input,
+                        const std::vector<std::string> &environment,
+                        int output_fd) {
+  int in = memfd_create("input", MFD_CLOEXEC);
+  int err = memfd_create("error", MFD_CLOEXEC);
+  write_all(in, input);
+  lseek(in, 0, SEEK_SET);
+  int out[2] = {output_fd, -1};
+  if (output_fd < 0) make_pipe(out);
+  pid_t pid = start(in, output_fd < 0 ? out[1] : output_fd, environment, "",
+                    arguments, err);
+  Invoked invoked;
+  if (output_fd < 0) {
+    close(out[1]);
+    invoked.output = collect(out[0], pid);
+  }
+  invoked.status = wait_for(pid);
+  lseek(err, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = read(err, buffer, sizeof buffer)) > 0;)
+    invoked.error.append(buffer, static_cast<std::size_t>(n));
+  close(in);
+  close(err);
+  return invoked;
 }

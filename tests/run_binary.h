@@ -45,3 +45,16 @@ bool write_all(int fd, std::string_view bytes);
 
 // The directory for temporary files: $TMPDIR, or /tmp.
 std::string temporary_directory();
+// The outcome of a run with arguments, standard error kept as well.
+struct Invoked {
+  std::string output; // every byte written to standard output
+  std::string error;  // every byte written to standard error
+  int status = -1;    // the exit status, or 128 + the signal that ended it
+};
+
+// Runs the program with `arguments` after its name on `input` from a file.
+// The output goes to `output_fd` if one is given, else it is kept.
+Invoked run_hockey_args(const std::vector<std::string> &arguments,
+                        std::string_view input = "",
+                        const std::vector<std::string> &environment = {},
+                        int output_fd = -1);

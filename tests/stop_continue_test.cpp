@@ -17,12 +17,13 @@ const std::string age_prompt = "Digite a idade do jogador:";
 const std::string height_prompt = "Digite a altura(cm):";
 const std::string weight_prompt = "Digite peso(kg):";
 
-// The report of a player with the same data as Rui, as the terminal shows it.
+// The report of a player with the same data as Rui, as an 80-column
+// terminal shows it, each report on lines of its own.
 std::string report(const std::string &nome) {
   return "A maior média é do " + nome +
          " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confederação é  1.00 e no último campeonato fez 10 golos e  8 "
-         "penalidades, com 20 presenças.";
+         "confederação é  1.00 e no último\r\ncampeonato fez 10 golos e  8 "
+         "penalidades, com 20 presenças.\r\n";
 }
 
 termios with_iutf8(termios t) {

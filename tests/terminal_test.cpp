@@ -14,11 +14,12 @@ const std::string name_prompt = "Digite o nome do 1º jogador: ";
 const std::string cont_prompt = "Se quiseres continuar prima 0 (zero)  se não "
                                 "prima qualquer outro caracter: ";
 
-// The report as a UTF-8 terminal shows it; the line end comes out as CR LF.
+// The report as a UTF-8 terminal of 80 columns shows it, broken at a blank
+// where a line would be wider; the line end comes out as CR LF.
 std::string report(const std::string &nome) {
   return "A maior média é do " + nome +
          " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confederação é  1.00 e no último campeonato fez 10 golos e  8 "
+         "confederação é  1.00 e no último\r\ncampeonato fez 10 golos e  8 "
          "penalidades, com 20 presenças.";
 }
 
@@ -44,7 +45,7 @@ TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
   EXPECT_GT(last_clear, s.seen.find(cont_prompt));
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report("João"));
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report("João") + "\r\n");
 }
 
 TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {

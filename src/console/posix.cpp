@@ -2,6 +2,7 @@
 // terminal can do is decided here, once, at start.
 #include "console.h"
 #include "port.h"
+#include "posix_port.h"
 
 #include <cerrno>
 #include <csignal>
@@ -138,6 +139,7 @@ void write_output(const char *bytes, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && would_block(errno) && wait_ready(1, POLLOUT)) continue;
     if (n <= 0) {
+      tell_write_failure(n < 0 ? errno : EIO);
       leave_terminal();
       _exit(2);
     }
@@ -158,23 +160,25 @@ bool lacks_utf8_erase() {
 
 } // namespace
 
-void console_start() {
+void console_start(Encoding redirected) {
   // A reader that has gone is a write error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   sigemptyset(&handled);
   Port port{};
   port.read = read_input;
   port.write = write_output;
-  port.utf8_input = isatty(0) == 1;
-  port.utf8_output = isatty(1) == 1;
+  bool typed = isatty(0) == 1, shown = isatty(1) == 1;
+  describe_streams(port, typed, shown, redirected);
   const char *term = std::getenv("TERM");
-  port.controls = port.utf8_output && term != nullptr && *term != '\0' &&
+  port.controls = shown && term != nullptr && *term != '\0' &&
                   std::strcmp(term, "dumb") != 0;
-  if (port.utf8_input && lacks_utf8_erase()) watch_terminal();
+  if (typed && port.input == Charset::utf8 && lacks_utf8_erase())
+    watch_terminal();
   console_open(port);
 }
 
 void console_end() {
+  end_line();
   flush_output();
   leave_terminal();
 }

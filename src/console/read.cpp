@@ -24,6 +24,17 @@ bool is_space(int c) {
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
 }
+// A comma stands for the decimal point, as an operator may type it.
+bool is_point(int c) {
+  return c == '.' || c == ',';
+}
+
+// A single-byte set to code page 850, in place.
+void translate(char *text, std::size_t size) {
+  const char *to_cp850 = open_port.table->to_cp850;
+  for (std::size_t k = 0; k < size; ++k)
+    text[k] = to_cp850[static_cast<unsigned char>(text[k])];
+}
 
 // Reads more input after what is buffered; false once input has ended. The
 // output goes out first: this is where the program waits for the keyboard.
@@ -36,7 +47,10 @@ bool refill() {
   flush_output();
   std::size_t fresh =
       open_port.read(in + tail + carried, capacity - tail - carried);
-  if (!open_port.utf8_input) {
+  if (open_port.echo && fresh > 0 && in[tail + carried + fresh - 1] == '\n')
+    line_started();
+  if (open_port.input != Charset::utf8) {
+    if (open_port.input == Charset::single_byte) translate(in + tail, fresh);
     tail += fresh;
     ended = fresh == 0;
     return !ended;
@@ -216,7 +230,7 @@ bool read_short_real(float &value) {
       if (++digits > 7) return false;
       n = n * 10 + (*p - '0');
       scale -= point;
-    } else if (*p == '.' && !point) {
+    } else if (is_point(*p) && !point) {
       point = true;
     } else {
       break;
@@ -239,12 +253,12 @@ bool read_short_real(float &value) {
   bool negative = c == '-';
   std::size_t k = c == '+' || c == '-';
   c = peek(k);
-  if (!is_digit(c) && !(c == '.' && is_digit(peek(k + 1))))
+  if (!is_digit(c) && !(is_point(c) && is_digit(peek(k + 1))))
     return Read::refused;
   head += k;
   Decimal d;
   take_digits(d, true);
-  if (peek(0) == '.') {
+  if (is_point(peek(0))) {
     ++head;
     take_digits(d, false);
   }

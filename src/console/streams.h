@@ -12,3 +12,6 @@ void reset_input();
 
 // Empties the output buffer without writing it.
 void reset_output();
+
+// The terminal has echoed a typed line end: its cursor is at a line's start.
+void line_started();

@@ -1,5 +1,7 @@
 // Output: a buffer that goes out when a read has to wait, when it is full and
-// at the end of the run, so that a piped run costs a handful of writes.
+// at the end of the run, so that a piped run costs a handful of writes. On
+// the way the text is translated to the output's character set, and at a
+// terminal a paragraph is laid out to the screen's width.
 #include "console.h"
 #include "cp850.h"
 #include "streams.h"
@@ -14,10 +16,17 @@ namespace {
 constexpr std::size_t capacity = 1 << 16;
 char out[capacity];
 std::size_t used;
+bool plain; // code page 850 as it is and nothing laid out: redirected output
+
+// Writes the buffer out.
+void drain() {
+  if (used > 0) open_port.write(out, used);
+  used = 0;
+}
 
 void put(const char *bytes, std::size_t size) {
   if (size > capacity - used) {
-    flush_output();
+    drain();
     if (size > capacity) {
       open_port.write(bytes, size);
       return;
@@ -27,17 +36,15 @@ void put(const char *bytes, std::size_t size) {
   used += size;
 }
 
-// A terminal shows UTF-8: every byte from 0x80 up becomes its character.
-// Kept out of line so that write_text's usual path, one copy into the
-// buffer, stays a few instructions with no frame of its own.
-[[gnu::noinline]] void put_utf8(const char *text, std::size_t size) {
+// UTF-8: every byte from 0x80 up becomes its character.
+void put_utf8(const char *text, std::size_t size) {
   while (size > 0) {
-    std::size_t plain = 0;
-    while (plain < size && static_cast<unsigned char>(text[plain]) < 0x80)
-      ++plain;
-    put(text, plain);
-    text += plain;
-    size -= plain;
+    std::size_t ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80)
+      ++ascii;
+    put(text, ascii);
+    text += ascii;
+    size -= ascii;
     if (size == 0) break;
     char character[3];
     put(character, cp850_to_utf8(static_cast<unsigned char>(*text), character));
@@ -46,27 +53,203 @@ void put(const char *bytes, std::size_t size) {
   }
 }
 
+// A single-byte set: every byte from 0x80 up through the port's table.
+void put_single_byte(const char *text, std::size_t size) {
+  char piece[256];
+  while (size > 0) {
+    std::size_t n = size < sizeof piece ? size : sizeof piece;
+    for (std::size_t k = 0; k < n; ++k) {
+      auto b = static_cast<unsigned char>(text[k]);
+      piece[k] = b < 0x80 ? text[k] : open_port.table->from_cp850[b - 0x80];
+    }
+    put(piece, n);
+    text += n;
+    size -= n;
+  }
+}
+
+// Puts code page 850 text in the output's character set.
+void emit(const char *text, std::size_t size) {
+  switch (open_port.output) {
+  case Charset::cp850:
+    put(text, size);
+    break;
+  case Charset::utf8:
+    put_utf8(text, size);
+    break;
+  case Charset::single_byte:
+    put_single_byte(text, size);
+    break;
+  }
+}
+
+// The terminal's line under the cursor, as far as the writer knows it, and
+// the running text not yet shown on it. Columns are characters: one byte of
+// code page 850 each, whatever the output's character set.
+struct Line {
+  std::size_t column; // characters before the cursor on its line
+  bool laid_out;      // a paragraph has begun: lines break at blanks
+  std::size_t blanks; // blanks after the last word shown, not yet shown
+  char word[1024];    // the word being written, not yet shown
+  std::size_t size;   // its length
+  bool glued;         // the word's start is shown already: the rest follows it
+};
+Line line;
+
+// Far beyond any screen, and far from overflowing.
+constexpr std::size_t far_right = std::size_t{1} << 30;
+
+// The width that lines are laid out to: at most the word buffer's, so that
+// a word that fills the buffer is at least as wide as a line, and is placed
+// as the whole word would be before the rest of it is seen.
+std::size_t layout_width() {
+  const auto columns = static_cast<std::size_t>(open_port.width);
+  return columns < sizeof line.word ? columns : sizeof line.word;
+}
+
+void advance(std::size_t characters) {
+  line.column = characters < far_right - line.column ? line.column + characters
+                                                     : far_right;
+}
+
+void new_line() {
+  emit("\n", 1);
+  line.column = 0;
+}
+
+void put_blanks(std::size_t n) {
+  static const char blanks[] = "                ";
+  for (std::size_t k; n > 0; n -= k) {
+    k = n < sizeof blanks - 1 ? n : sizeof blanks - 1;
+    emit(blanks, k);
+  }
+}
+
+// Shows the pending word with the blanks before it, on the next line where
+// they would not fit on this one; a word wider than the screen stands on a
+// line of its own. The blanks where a line breaks are not shown.
+void place_word() {
+  if (line.size == 0) return;
+  if (!line.glued) {
+    if (line.column > 0 &&
+        line.column + line.blanks + line.size > layout_width()) {
+      new_line();
+      line.blanks = 0;
+    } else if (line.column == 0 && line.blanks + line.size > layout_width()) {
+      line.blanks = 0;
+    }
+    put_blanks(line.blanks);
+    advance(line.blanks);
+  }
+  emit(line.word, line.size);
+  advance(line.size);
+  line.blanks = 0;
+  line.size = 0;
+}
+
+// Shows all that is pending before the output goes out: the word, and the
+// blanks after it where they fit.
+void settle() {
+  place_word();
+  line.glued = false;
+  if (line.column + line.blanks <= layout_width()) {
+    put_blanks(line.blanks);
+    advance(line.blanks);
+  }
+  line.blanks = 0;
+}
+
+// Running text: held a word at a time until it is known to fit.
+void lay_out(const char *text, std::size_t size) {
+  for (std::size_t k = 0; k < size; ++k) {
+    char c = text[k];
+    if (c == ' ' || c == '\n') {
+      place_word();
+      line.glued = false;
+      if (c == ' ') {
+        ++line.blanks;
+      } else {
+        line.blanks = 0; // blanks at the end of a line are not shown
+        new_line();
+      }
+      continue;
+    }
+    if (line.size == sizeof line.word) {
+      place_word();
+      line.glued = true;
+    }
+    line.word[line.size++] = c;
+  }
+}
+
+// Dialogue at a terminal: written as it is, the cursor's column followed.
+void show(const char *text, std::size_t size) {
+  emit(text, size);
+  std::size_t k = size;
+  while (k > 0 && text[k - 1] != '\n') --k;
+  if (k > 0) line.column = 0;
+  advance(size - k);
+}
+
+// Kept out of line so that text_out's usual path, one copy into the buffer,
+// stays a few instructions with no frame of its own.
+[[gnu::noinline]] void text_out_translated(const char *text, std::size_t size) {
+  if (open_port.width == 0)
+    emit(text, size);
+  else if (line.laid_out)
+    lay_out(text, size);
+  else
+    show(text, size);
+}
+
+// Every text, number and blank written goes through here.
+void text_out(const char *text, std::size_t size) {
+  if (plain)
+    put(text, size);
+  else
+    text_out_translated(text, size);
+}
+
 } // namespace
 
 void reset_output() {
   used = 0;
+  line.column = line.blanks = line.size = 0;
+  line.laid_out = line.glued = false;
+  plain = open_port.output == Charset::cp850 && open_port.width == 0;
 }
 
 void flush_output() {
-  if (used > 0) open_port.write(out, used);
-  used = 0;
+  if (line.size > 0 || line.blanks > 0) settle();
+  drain();
+}
+
+void line_started() {
+  line.column = 0;
+}
+
+void end_line() {
+  if (open_port.width == 0) return;
+  settle();
+  if (line.column > 0) new_line();
+}
+
+void start_paragraph() {
+  if (open_port.width == 0) return;
+  end_line();
+  line.laid_out = true;
 }
 
 void clear_screen() {
   static const char home_and_erase[] = "\033[H\033[2J";
-  if (open_port.controls) put(home_and_erase, sizeof home_and_erase - 1);
+  if (!open_port.controls) return;
+  settle();
+  put(home_and_erase, sizeof home_and_erase - 1);
+  line.column = 0;
 }
 
 void write_text(std::string_view text) {
-  if (open_port.utf8_output)
-    put_utf8(text.data(), text.size());
-  else
-    put(text.data(), text.size());
+  text_out(text.data(), text.size());
 }
 
 namespace {
@@ -75,7 +258,7 @@ namespace {
 // for the blanks before it, back to `room`.
 void put_aligned(char *room, char *text, char *end, int width) {
   while (text > room && end - text < width) *--text = ' ';
-  put(text, static_cast<std::size_t>(end - text));
+  text_out(text, static_cast<std::size_t>(end - text));
 }
 
 } // namespace
@@ -120,5 +303,5 @@ void write_integer(long value) {
   do *--p = static_cast<char>('0' + magnitude % 10);
   while ((magnitude /= 10) != 0);
   if (value < 0) *--p = '-';
-  put(p, digits + sizeof digits - p);
+  text_out(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }

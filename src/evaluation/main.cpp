@@ -1,8 +1,14 @@
 #include "console.h"
 #include "evaluation.h"
+#include "options.h"
 
-int main() {
-  console_start();
+int main(int argc, char **argv) {
+  Encoding encoding = Encoding::cp850;
+  if (argc > 1) {
+    int status = read_options(argc, argv, encoding);
+    if (status >= 0) return status;
+  }
+  console_start(encoding);
   int status = run();
   console_end();
   return status;

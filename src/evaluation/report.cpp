@@ -1,5 +1,5 @@
 // The best-score report: the largest score, a clear screen and one report
-// for every player who has it, in entry order.
+// for every player who has it, in entry order, each a paragraph of its own.
 #include "console.h"
 #include "evaluation.h"
 
@@ -46,5 +46,8 @@ void report() {
     if (!below(media[i], maior)) maior = media[i];
   clear_screen();
   for (i = 0; i <= x; i++)
-    if (same(media[i], maior)) write_report(pessoa[i], media[i]);
+    if (same(media[i], maior)) {
+      start_paragraph();
+      write_report(pessoa[i], media[i]);
+    }
 }

@@ -13,10 +13,20 @@ enum class Read {
   end,     // the input ended before anything but white space
 };
 
-// Opens the console on standard input and output; called once, first.
-void console_start();
+// The character set of a stream that is no terminal.
+enum class Encoding {
+  cp850,  // code page 850, the program's own: bytes pass as they are
+  utf8,   // UTF-8
+  locale, // the locale's, as at a terminal
+};
 
-// Writes out what is pending and puts the terminal back as it was found.
+// Opens the console on standard input and output; called once, first. A
+// stream at a terminal is in the locale's character set, one redirected in
+// `redirected`.
+void console_start(Encoding redirected = Encoding::cp850);
+
+// Writes out what is pending, ends the line at a terminal, and puts the
+// terminal back as it was found.
 void console_end();
 
 // Blanks the screen and puts the cursor at the top-left, where there is one.
@@ -24,6 +34,11 @@ void clear_screen();
 
 // Writes a text.
 void write_text(std::string_view text);
+
+// Starts a paragraph of running text, such as a report. At a terminal it
+// begins on a line of its own, and from here to the end of the run lines are
+// broken at blanks to fit the screen's width. Redirected output gets nothing.
+void start_paragraph();
 
 // Writes a signed decimal integer with no padding, as %i does.
 void write_integer(long value);

@@ -1,7 +1,5 @@
 #include "memory_console.h"
 
-#include "port.h"
-
 #include <cstring>
 
 namespace {
@@ -36,8 +34,15 @@ void open_memory(std::string_view in, std::size_t chunk,
   chunk_size = chunk;
   at_reads.clear();
   writes = 0;
-  console_open(Port{read_memory, write_memory, terminal.utf8_input,
-                    terminal.utf8_output, terminal.controls});
+  Charset other = terminal.table ? Charset::single_byte : Charset::cp850;
+  Port port{read_memory, write_memory};
+  port.input = terminal.utf8_input ? Charset::utf8 : other;
+  port.output = terminal.utf8_output ? Charset::utf8 : other;
+  port.table = terminal.table;
+  port.width = terminal.width;
+  port.echo = terminal.echo;
+  port.controls = terminal.controls;
+  console_open(port);
 }
 
 const std::string &memory_output() {

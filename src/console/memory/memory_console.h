@@ -1,15 +1,23 @@
 // A console on memory: input from a string, output into a string.
 #pragma once
 
+#include "port.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// What stands behind the memory: by default redirected streams in code page
+// 850.
 struct MemoryTerminal {
-  bool utf8_input = false;
-  bool utf8_output = false;
-  bool controls = false;
+  bool utf8_input = false;  // the input is UTF-8
+  bool utf8_output = false; // the output is UTF-8
+  bool controls = false;    // the output takes control sequences
+  int width = 0;            // the output is a terminal this wide
+  bool echo = false;        // the input is typed at it
+  // A single-byte set for the streams that are not UTF-8.
+  const SingleByte *table = nullptr;
 };
 
 // Opens the console on `input`, handed out `chunk` bytes per read so that

@@ -5,14 +5,33 @@
 
 #include <cstddef>
 
+// How the bytes of a stream stand for characters.
+enum class Charset : unsigned char {
+  cp850,       // code page 850, the program's own: bytes pass as they are
+  utf8,        // UTF-8
+  single_byte, // another set of one byte a character, through the port's table
+};
+
+// The way between code page 850 and a single-byte set. Bytes below 0x80 are
+// written as they are: every such set keeps ASCII's printable characters.
+struct SingleByte {
+  char from_cp850[128]; // the byte of code page 850's 0x80 + k, or '?'
+  char to_cp850[256];   // the code page 850 byte of each byte, or unmappable
+};
+
 struct Port {
   // Reads at most `size` bytes; returns how many, 0 once input has ended.
   std::size_t (*read)(char *buffer, std::size_t size);
   // Writes all `size` bytes; a port that cannot write ends the run itself.
   void (*write)(const char *bytes, std::size_t size);
-  bool utf8_input;  // input is typed at a terminal, in UTF-8
-  bool utf8_output; // output goes to a terminal, in UTF-8
-  bool controls;    // that terminal takes control sequences
+  Charset input = Charset::cp850;    // the character set of the input
+  Charset output = Charset::cp850;   // the character set of the output
+  const SingleByte *table = nullptr; // for a stream in Charset::single_byte
+  // The columns of the terminal that shows the output, where running text is
+  // laid out; 0 when the output is no terminal, and nothing is laid out.
+  int width = 0;
+  bool echo = false;     // the input is typed at that terminal, which echoes it
+  bool controls = false; // that terminal takes control sequences
 };
 
 // Starts the console on `port`, with empty buffers.
@@ -20,6 +39,10 @@ void console_open(const Port &port);
 
 // Writes out the pending output.
 void flush_output();
+
+// Ends the terminal's line, unless the cursor stands at the start of one, so
+// that what follows the run starts on a fresh line. Nothing when redirected.
+void end_line();
 
 // How many bytes of input the readers have taken so far, for checks that
 // follow the input alongside them.

@@ -1,0 +1,89 @@
+// The POSIX port's knowledge of its streams: the locale's character set, the
+// terminal's width, and the message of a failed write.
+#include "posix_port.h"
+
+#include "charset.h"
+#include "cp850.h"
+
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+SingleByte locale_table; // the locale's set, where it is a single-byte one
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two names are the same but for the case of ASCII letters.
+bool same_name(const char *a, const char *b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (lower(*a) != lower(*b)) return false;
+  return *a == *b;
+}
+
+// Only ASCII passes: the way to a set that the C library cannot convert.
+void ascii_only(SingleByte &table) {
+  for (int k = 0; k < 128; ++k) table.from_cp850[k] = '?';
+  for (int k = 0; k < 256; ++k)
+    table.to_cp850[k] = k < 0x80 ? static_cast<char>(k) : unmappable;
+}
+
+bool is_cp850(const SingleByte &table) {
+  for (int k = 0; k < 128; ++k)
+    if (table.from_cp850[k] != static_cast<char>(0x80 + k)) return false;
+  for (int k = 0; k < 256; ++k)
+    if (table.to_cp850[k] != static_cast<char>(k)) return false;
+  return true;
+}
+
+// The locale's character set for the character type, as LC_ALL, LC_CTYPE
+// and LANG give it. Without a locale, or in the C or POSIX locale, UTF-8:
+// what terminals speak. Numbers stay in the C locale.
+Charset locale_charset() {
+  const char *name = std::setlocale(LC_CTYPE, "");
+  if (name == nullptr || std::strcmp(name, "C") == 0 ||
+      std::strcmp(name, "POSIX") == 0)
+    return Charset::utf8;
+  const char *codeset = nl_langinfo(CODESET);
+  if (same_name(codeset, "UTF-8") || same_name(codeset, "UTF8"))
+    return Charset::utf8;
+  if (!single_byte_table(codeset, locale_table)) ascii_only(locale_table);
+  return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
+}
+
+// The terminal's columns; 80 when they cannot be had or read as 0.
+int window_width() {
+  winsize size{};
+  if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
+} // namespace
+
+void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
+  bool local = typed || shown || redirected == Encoding::locale;
+  Charset terminal = local ? locale_charset() : Charset::utf8;
+  Charset other = redirected == Encoding::cp850  ? Charset::cp850
+                  : redirected == Encoding::utf8 ? Charset::utf8
+                                                 : terminal;
+  port.input = typed ? terminal : other;
+  port.output = shown ? terminal : other;
+  port.table = &locale_table;
+  port.width = shown ? window_width() : 0;
+  port.echo = typed && shown;
+}
+
+void tell_write_failure(int error) {
+  char line[256] = "hockey: cannot write the output: ";
+  std::size_t n = std::strlen(line);
+  const char *reason = std::strerror(error);
+  for (; *reason != '\0' && n < sizeof line - 1; ++reason) line[n++] = *reason;
+  line[n++] = '\n';
+  ssize_t ignored = write(2, line, n);
+  (void)ignored;
+}

@@ -1,0 +1,14 @@
+// What the POSIX port learns of its streams beside posix.cpp: POSIX only.
+#pragma once
+
+#include "console.h"
+#include "port.h"
+
+// Sets the character sets of `port`, the terminal's width and whether it
+// echoes: a stream at a terminal (`typed` for the input, `shown` for the
+// output) is in the locale's set, a redirected one in `redirected`.
+void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
+
+// Tells on standard error why the output could not be written; a failure to
+// tell it is ignored.
+void tell_write_failure(int error);

@@ -1,0 +1,10 @@
+// The single-byte character sets that the platform can convert, as tables
+// for the port.
+#pragma once
+
+#include "port.h"
+
+// Fills `table` with the way between code page 850 and the set the platform
+// calls `codeset`; a character either side lacks has no way. False, and
+// `table` untouched, when the platform cannot convert that set.
+bool single_byte_table(const char *codeset, SingleByte &table);

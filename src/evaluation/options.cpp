@@ -1,0 +1,102 @@
+// The command line. Its answers go to the standard streams directly: they
+// are no dialogue, so the console is never opened for them.
+#include "options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char usage[] =
+    "Usage: hockey [--encoding=NAME]\n"
+    "Evaluate hockey players: a dialogue in Portuguese takes in the data of\n"
+    "one player after another, then the best player or players are "
+    "reported.\n"
+    "\n"
+    "  --encoding=NAME  the character set of redirected input and output:\n"
+    "                   cp850 (code page 850, the default), utf-8, or\n"
+    "                   locale (the locale's, as at a terminal)\n"
+    "  --help           write this help and exit\n"
+    "  --version        write the version and exit\n"
+    "\n"
+    "At a terminal the program reads and writes the locale's character set.\n"
+    "Exit status: 0 after the report, 1 when no player was complete, 2 when\n"
+    "the output could not be written or an argument is wrong.\n"
+    "See hockey(1) for the whole dialogue and the reading rules.\n";
+
+const char version[] = "hockey " HOCKEY_VERSION "\n";
+
+// Writes an answer to standard output; returns the run's exit status.
+int answer(const char *text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "hockey: cannot write the output: %s\n",
+               std::strerror(errno));
+  return 2;
+}
+
+// Says on one line of standard error what is wrong with `argument`, a
+// control character in it shown as '?'; returns the run's exit status.
+int refuse(const char *what, const char *argument) {
+  static char buffer[1024];
+  std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+  std::fprintf(stderr, "hockey: %s '", what);
+  for (const char *p = argument; *p != '\0'; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    std::fputc(c < 0x20 || c == 0x7F ? '?' : c, stderr);
+  }
+  std::fputs("'; see 'hockey --help'\n", stderr);
+  std::fflush(stderr);
+  return 2;
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two names are the same but for the case of ASCII letters.
+bool same_name(const char *a, const char *b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (lower(*a) != lower(*b)) return false;
+  return *a == *b;
+}
+
+// The encoding that `name` stands for, in any case; false for none.
+bool encoding_named(const char *name, Encoding &encoding) {
+  const struct {
+    const char *name;
+    Encoding encoding;
+  } names[] = {{"cp850", Encoding::cp850},
+               {"utf-8", Encoding::utf8},
+               {"locale", Encoding::locale}};
+  for (const auto &n : names)
+    if (same_name(name, n.name)) {
+      encoding = n.encoding;
+      return true;
+    }
+  return false;
+}
+
+} // namespace
+
+int read_options(int argc, char **argv, Encoding &encoding) {
+  static const char prefix[] = "--encoding=";
+  for (int k = 1; k < argc; ++k) {
+    const char *a = argv[k];
+    if (std::strcmp(a, "--help") == 0) return answer(usage);
+    if (std::strcmp(a, "--version") == 0) return answer(version);
+    if (std::strncmp(a, prefix, sizeof prefix - 1) == 0) {
+      if (!encoding_named(a + sizeof prefix - 1, encoding))
+        return refuse("unknown encoding in", a);
+    } else if (std::strcmp(a, "--encoding") == 0) {
+      return refuse("no encoding named in", a);
+    } else if (std::strcmp(a, "--") == 0) {
+      if (k + 1 < argc) return refuse("unexpected operand", argv[k + 1]);
+    } else if (a[0] == '-' && a[1] != '\0') {
+      return refuse("unknown option", a);
+    } else {
+      return refuse("unexpected operand", a);
+    }
+  }
+  return -1;
+}

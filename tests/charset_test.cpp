@@ -1,0 +1,126 @@
+// Single-byte character sets: the tables built from the C library's iconv,
+// checked against iconv by another route, and the console reading and
+// writing through them.
+#include "charset.h"
+#include "console.h"
+#include "cp850.h"
+#include "memory_console.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <string>
+
+namespace {
+
+// What iconv makes of one byte from one set into another; -1 if it cannot.
+int convert(const char *to, const char *from, std::string text) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
+  char out[8], *in = text.data(), *o = out;
+  std::size_t in_left = text.size(), out_left = sizeof out;
+  std::size_t r = iconv(cd, &in, &in_left, &o, &out_left);
+  iconv_close(cd);
+  if (r != 0 || o != out + 1) return -1;
+  return static_cast<unsigned char>(out[0]);
+}
+
+TEST(Charset, TablesAgreeWithIconvThroughUtf8) {
+  for (const char *set :
+       {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "GB18030", "BIG5"}) {
+    SCOPED_TRACE(set);
+    SingleByte table;
+    ASSERT_TRUE(single_byte_table(set, table));
+    for (int k = 0; k < 128; ++k) {
+      char utf8[3];
+      std::string character(utf8, cp850_to_utf8(0x80 + k, utf8));
+      int b = convert(set, "UTF-8", character);
+      EXPECT_EQ(table.from_cp850[k], b < 0 ? '?' : static_cast<char>(b))
+          << "code page 850 byte " << 0x80 + k;
+    }
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8(8, '\0');
+      iconv_t cd = iconv_open("UTF-8", set);
+      char byte = static_cast<char>(b), *in = &byte, *o = utf8.data();
+      std::size_t in_left = 1, out_left = utf8.size();
+      bool known = iconv(cd, &in, &in_left, &o, &out_left) == 0;
+      iconv_close(cd);
+      utf8.resize(utf8.size() - out_left);
+      std::size_t used;
+      std::size_t n =
+          known ? utf8_to_cp850(utf8.data(), utf8.size(), true, &used) : 0;
+      char expected = n == 1 ? utf8[0] : unmappable;
+      EXPECT_EQ(table.to_cp850[b], expected) << set << " byte " << b;
+    }
+  }
+}
+
+TEST(Charset, WhatTheOtherSideLacks) {
+  SingleByte latin9;
+  ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
+  EXPECT_EQ(latin9.from_cp850[0x82 - 0x80], '\xe9'); // é
+  EXPECT_EQ(latin9.from_cp850[0xCF - 0x80], '?');    // ¤, not in Latin-9
+  EXPECT_EQ(latin9.from_cp850[0xB0 - 0x80], '?');    // ░
+  EXPECT_EQ(latin9.to_cp850[0xA4], unmappable);      // €
+  EXPECT_EQ(latin9.to_cp850[0xE9], '\x82');          // é
+  EXPECT_EQ(latin9.to_cp850[static_cast<int>('5')], '5');
+}
+
+TEST(Charset, CharactersOfSeveralBytesHaveNoWay) {
+  // In a set of several bytes a character, only the one-byte ones pass:
+  // GB18030 has every character of code page 850, none in one byte.
+  SingleByte table;
+  ASSERT_TRUE(single_byte_table("GB18030", table));
+  for (int k = 0; k < 128; ++k) EXPECT_EQ(table.from_cp850[k], '?') << k;
+  for (int b = 0x81; b < 0xFF; ++b)
+    EXPECT_EQ(table.to_cp850[b], unmappable) << b;
+  EXPECT_EQ(table.to_cp850[static_cast<int>('a')], 'a');
+}
+
+TEST(Charset, UnknownSetIsNoTable) {
+  SingleByte table;
+  table.from_cp850[0] = 'x';
+  EXPECT_FALSE(single_byte_table("NO-SUCH-SET", table));
+  EXPECT_EQ(table.from_cp850[0], 'x') << "untouched";
+}
+
+TEST(Charset, CodePage850IsItsOwnTable) {
+  SingleByte table;
+  ASSERT_TRUE(single_byte_table("IBM850", table));
+  for (int k = 0; k < 128; ++k)
+    EXPECT_EQ(table.from_cp850[k], static_cast<char>(0x80 + k));
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(table.to_cp850[b], static_cast<char>(b));
+}
+
+TEST(Charset, OutputThroughTheTable) {
+  SingleByte latin9;
+  ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
+  open_memory("", 1, {.table = &latin9});
+  write_text("avalia\207\306o 1\247 \317\260");
+  write_real(-1.5f, 6, 2);
+  EXPECT_EQ(memory_output(), "avalia\xe7\xe3o 1\xba ??"
+                             " -1.50");
+}
+
+TEST(Charset, InputThroughTheTable) {
+  SingleByte latin9;
+  ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
+  for (std::size_t chunk : {1, 1 << 20}) {
+    open_memory("Z\xe9 \xa4uro \xa4"
+                "5 12\xa4",
+                chunk, {.table = &latin9});
+    char nome[40];
+    ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
+    EXPECT_EQ(std::string(nome), "Z\202");
+    EXPECT_EQ(read_word(nome, sizeof nome), Read::refused) << "the euro sign";
+    float value = 0;
+    EXPECT_EQ(read_real(value), Read::refused) << "no number";
+    skip_word();
+    ASSERT_EQ(read_real(value), Read::ok);
+    EXPECT_EQ(value, 12.0f);
+    EXPECT_EQ(read_real(value), Read::refused);
+  }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The program at terminals of several locales: the locale's character set
+// both ways, code page 850 behind it, UTF-8 where no locale is set; and the
+// same set for redirected streams with --encoding=locale.
+#include "dialogue.h"
+#include "locales.h"
+#include "pty_session.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iconv.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string clear = "\033[H\033[2J";
+
+// The greeting and the first name prompt as a terminal shows them, in
+// Latin-1 (also Latin-9: the texts hold no character where the two differ).
+const std::string latin1_greeting =
+    "Vamos fazer a avalia\xe7\xe3o dos jogadores de hockey:\r\n"
+    "Digite o nome do 1\xba jogador: ";
+const std::string latin1_continue = "Se quiseres continuar prima 0 (zero)  se "
+                                    "n\xe3o prima qualquer outro caracter: ";
+
+// A report of 80 columns in Latin-1, with the run's last line end.
+std::string latin1_report(const std::string &nome) {
+  return "A maior m\xe9"
+         "dia \xe9 do " +
+         nome +
+         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
+         "confedera\xe7\xe3o \xe9  1.00 e no \xfaltimo\r\ncampeonato fez 10 "
+         "golos e  8 penalidades, com 20 presen\xe7"
+         "as.\r\n";
+}
+
+// Code page 850 text in Latin-1, by the C library's iconv.
+std::string latin1(std::string text) {
+  iconv_t cd = iconv_open("ISO-8859-1", "CP850");
+  std::string out(text.size(), '\0');
+  char *in = text.data(), *o = out.data();
+  std::size_t in_left = text.size(), out_left = out.size();
+  EXPECT_EQ(iconv(cd, &in, &in_left, &o, &out_left), 0u);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::vector<std::string> in_locale(const std::string &path,
+                                   const std::string &name) {
+  return {"TERM=xterm", "LOCPATH=" + path, "LANG=" + name};
+}
+
+TEST(Locale, Latin1TerminalReadsAndWritesLatin1) {
+  LOCALE_OR_SKIP(path, "ISO-8859-1");
+  PtySession s = start_on_pty(in_locale(path, "pt_PT.ISO-8859-1"));
+  ASSERT_TRUE(wait_for(s, latin1_greeting));
+  EXPECT_EQ(s.seen, clear + latin1_greeting);
+  EXPECT_FALSE(has_iutf8(s)) << "erase takes one byte, a whole character";
+  type(s, "Z\xe9 25 180 75 10 20 8 1\n");
+  ASSERT_TRUE(wait_for(s, latin1_continue));
+  type(s, "1\n");
+  EXPECT_EQ(finish(s), 0);
+  std::size_t last_clear = s.seen.rfind(clear);
+  ASSERT_NE(last_clear, std::string::npos);
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), latin1_report("Z\xe9"));
+}
+
+TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
+  // Typed at a Latin-1 terminal, written to a file: the file has the code
+  // page 850 bytes of the whole redirected dialogue.
+  LOCALE_OR_SKIP(path, "ISO-8859-1");
+  int out = memfd_create("output", 0);
+  PtyStart start;
+  start.environment = in_locale(path, "pt_PT.ISO-8859-1");
+  start.output_fd = out;
+  PtySession s = start_on_pty_with(start);
+  type(s, "Jo\xe3o\xc7\xfa 25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  std::string written(4096, '\0');
+  written.resize(
+      static_cast<std::size_t>(pread(out, written.data(), written.size(), 0)));
+  close(out);
+  using namespace dialogue;
+  EXPECT_EQ(written, banner + player(1) +
+                         report("Jo\306o\200\243", " 58.00", " 25", " 75",
+                                " 1.00", " 10", "  8", " 20"));
+}
+
+TEST(Locale, CharacterThatCodePage850LacksIsRefused) {
+  // Latin-1 bytes 0x80 to 0x9F are control characters that code page 850
+  // lacks; Latin-9 has the euro sign at 0xA4, which code page 850 lacks too.
+  struct {
+    const char *charset;
+    const char *typed;
+  } cases[] = {{"ISO-8859-1", "\x85uro"}, {"ISO-8859-15", "\xa4uro"}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.charset);
+    LOCALE_OR_SKIP(path, c.charset);
+    PtySession s =
+        start_on_pty(in_locale(path, std::string("pt_PT.") + c.charset));
+    ASSERT_TRUE(wait_for(s, latin1_greeting));
+    type(s, std::string(c.typed) + "\n");
+    ASSERT_TRUE(wait_for(
+        s, "Digite o nome do 1\xba jogador: ", s.seen.find(c.typed) + 1))
+        << "the name is asked for again";
+    type(s, "Ana 25 180 75 10 20 8 1 1\n");
+    EXPECT_EQ(finish(s), 0);
+    EXPECT_NE(s.seen.find(latin1_report("Ana")), std::string::npos);
+  }
+}
+
+TEST(Locale, CodePage850TerminalGetsTheBytesAsTheyAre) {
+  LOCALE_OR_SKIP(path, "IBM850");
+  PtySession s = start_on_pty(in_locale(path, "pt_PT.IBM850"));
+  const std::string greeting =
+      dialogue::banner.substr(0, dialogue::banner.size() - 1) + "\r\n" +
+      dialogue::name_prompt(1);
+  ASSERT_TRUE(wait_for(s, greeting));
+  EXPECT_EQ(s.seen, clear + greeting);
+  type(s, "Z\202 25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  std::size_t last_clear = s.seen.rfind(clear);
+  ASSERT_NE(last_clear, std::string::npos);
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
+            "A maior m\202dia \202 do Z\202 com  58.00 pontos.\r\n Tem 25 "
+            "anos, pesa 75 kilos, seu factor de confedera\207\306o \202  1.00 "
+            "e no \243ltimo\r\ncampeonato fez 10 golos e  8 penalidades, com "
+            "20 presen\207as.\r\n");
+}
+
+TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
+  const std::string utf8_greeting =
+      "Vamos fazer a avaliação dos jogadores de hockey:\r\n"
+      "Digite o nome do 1º jogador: ";
+  LOCALE_OR_SKIP(path, "ISO-8859-1");
+  const std::string locpath = "LOCPATH=" + path;
+  struct {
+    std::vector<std::string> environment;
+    bool latin1;
+  } cases[] = {
+      {{"TERM=xterm"}, false},
+      {{"TERM=xterm", "LANG=C"}, false},
+      {{"TERM=xterm", "LC_ALL=POSIX"}, false},
+      {{"TERM=xterm", "LANG=xx_XX.NOWHERE"}, false},
+      // LC_ALL before LC_CTYPE before LANG.
+      {{"TERM=xterm", locpath, "LANG=pt_PT.ISO-8859-1", "LC_ALL=C"}, false},
+      {{"TERM=xterm", locpath, "LANG=C.UTF-8", "LC_CTYPE=pt_PT.ISO-8859-1"},
+       true},
+      {{"TERM=xterm", locpath, "LC_CTYPE=C", "LC_ALL=pt_PT.ISO-8859-1"}, true},
+      // Other categories do not count.
+      {{"TERM=xterm", locpath, "LC_MESSAGES=pt_PT.ISO-8859-1"}, false},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.environment));
+    PtySession s = start_on_pty(c.environment);
+    const std::string &greeting = c.latin1 ? latin1_greeting : utf8_greeting;
+    ASSERT_TRUE(wait_for(s, greeting));
+    EXPECT_EQ(s.seen, clear + greeting);
+    EXPECT_EQ(has_iutf8(s), !c.latin1);
+    type(s, "\004");
+    EXPECT_EQ(finish(s), 1);
+  }
+}
+
+TEST(Locale, RedirectedStreamsTakeTheLocaleOnRequest) {
+  LOCALE_OR_SKIP(path, "ISO-8859-1");
+  using namespace dialogue;
+  // A score beyond 2^53 is written by the C library, which would write a
+  // comma had the locale's numbers been taken.
+  Invoked run =
+      run_hockey_args({"--encoding=locale"}, "Z\xe9 25 180 75 10 20 8 1e30 1\n",
+                      {"LOCPATH=" + path, "LC_ALL=pt_PT.ISO-8859-1"});
+  EXPECT_EQ(run.status, 0);
+  char media[64], factor[64];
+  std::snprintf(media, sizeof media, "%6.2f",
+                static_cast<double>(static_cast<float>(58.0L * 1e30f)));
+  std::snprintf(factor, sizeof factor, "%5.2f", static_cast<double>(1e30f));
+  EXPECT_EQ(run.output, latin1(banner + player(1) +
+                               report("Z\202", media, " 25", " 75", factor,
+                                      " 10", "  8", " 20")));
+  EXPECT_EQ(run.error, "");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The command line and the messages: each argument with its exit status,
+// standard output and standard error; the message of a failed write.
+#include "dialogue.h"
+#include "pty_session.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+using namespace dialogue;
+
+namespace {
+
+const std::string one_player = rui + "1\n";
+const std::string dialogue_cp850 = banner + player(1) + rui_report;
+
+std::string refusal(const std::string &what) {
+  return "hockey: " + what + "; see 'hockey --help'\n";
+}
+
+struct ArgumentCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string output; // "<usage>" for the usage
+  std::string error;
+};
+
+const ArgumentCase argument_cases[] = {
+    {{}, 0, dialogue_cp850, ""},
+    {{"--help"}, 0, "<usage>", ""},
+    {{"--help", "--bogus"}, 0, "<usage>", ""},
+    {{"--encoding=utf-8", "--help"}, 0, "<usage>", ""},
+    {{"--version"}, 0, "hockey " HOCKEY_VERSION "\n", ""},
+    {{"--encoding=cp850"}, 0, dialogue_cp850, ""},
+    {{"--encoding=utf-8"}, 0, utf8(dialogue_cp850), ""},
+    {{"--encoding=UTF-8"}, 0, utf8(dialogue_cp850), ""},
+    {{"--encoding=locale"}, 0, utf8(dialogue_cp850), ""}, // LANG=C.UTF-8
+    {{"--encoding=utf-8", "--encoding=cp850"}, 0, dialogue_cp850, ""},
+    {{"--"}, 0, dialogue_cp850, ""},
+    {{"--bogus"}, 2, "", refusal("unknown option '--bogus'")},
+    {{"--bogus", "--help"}, 2, "", refusal("unknown option '--bogus'")},
+    {{"-h"}, 2, "", refusal("unknown option '-h'")},
+    {{"--HELP"}, 2, "", refusal("unknown option '--HELP'")},
+    {{"--help=x"}, 2, "", refusal("unknown option '--help=x'")},
+    {{"players"}, 2, "", refusal("unexpected operand 'players'")},
+    {{"-"}, 2, "", refusal("unexpected operand '-'")},
+    {{""}, 2, "", refusal("unexpected operand ''")},
+    {{"--", "--help"}, 2, "", refusal("unexpected operand '--help'")},
+    {{"--encoding=utf-8", "x"}, 2, "", refusal("unexpected operand 'x'")},
+    {{"--encoding=latin1"},
+     2,
+     "",
+     refusal("unknown encoding in '--encoding=latin1'")},
+    {{"--encoding=utf8"},
+     2,
+     "",
+     refusal("unknown encoding in '--encoding=utf8'")},
+    {{"--encoding="}, 2, "", refusal("unknown encoding in '--encoding='")},
+    {{"--encoding"}, 2, "", refusal("no encoding named in '--encoding'")},
+    {{"two\nlines\033"}, 2, "", refusal("unexpected operand 'two?lines?'")},
+};
+
+TEST(Options, EachArgumentWithItsStatusAndStreams) {
+  for (const ArgumentCase &c : argument_cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    Invoked run = run_hockey_args(c.arguments, one_player);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.error, c.error);
+    if (c.output != "<usage>") {
+      EXPECT_EQ(run.output, c.output);
+      continue;
+    }
+    EXPECT_EQ(run.output.rfind("Usage: hockey [--encoding=NAME]\n", 0), 0u)
+        << run.output;
+    for (const char *option : {"--encoding=NAME", "--help", "--version",
+                               "cp850", "utf-8", "locale", "hockey(1)"})
+      EXPECT_NE(run.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.output.back(), '\n');
+  }
+}
+
+TEST(Options, WrongArgumentAtATerminalClearsNothing) {
+  for (const char *argument : {"--bogus", "--help", "--version"}) {
+    PtyStart start;
+    start.environment = {"TERM=xterm"};
+    start.arguments = {argument};
+    PtySession s = start_on_pty_with(start);
+    int status = finish(s);
+    EXPECT_EQ(s.seen.find('\033'), std::string::npos) << argument;
+    EXPECT_EQ(s.seen.find("Vamos"), std::string::npos) << argument;
+    if (std::string(argument) == "--bogus") {
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(s.seen, "hockey: unknown option '--bogus'; see 'hockey "
+                        "--help'\r\n");
+    } else {
+      EXPECT_EQ(status, 0) << argument;
+    }
+  }
+}
+
+TEST(Messages, FailedWriteSaysWhyOnStandardError) {
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  for (auto arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help"},
+        std::vector<std::string>{"--version"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    Invoked run = run_hockey_args(arguments, one_player, {}, full);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.error,
+              "hockey: cannot write the output: No space left on device\n");
+  }
+  close(full);
+
+  int gone[2];
+  ASSERT_EQ(pipe(gone), 0);
+  close(gone[0]);
+  Invoked run = run_hockey_args({}, one_player, {}, gone[1]);
+  close(gone[1]);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.error, "hockey: cannot write the output: Broken pipe\n");
+}
+
+} // namespace
