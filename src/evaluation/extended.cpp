@@ -79,32 +79,31 @@ extended add(extended a, extended b) {
     a = b;
     b = c;
   }
-  // b's significand aligned to a's: hi holds the bits beside a.m, lo the 64
-  // below them; anything lower sets lo's last bit, which then stands far
-  // below the rounding point even after a one-bit normalization.
+  // b aligned to a: hi holds its bits beside a.m, lo the 64 below them.
+  // More than 65 places down, b is less than half of a's last place and of
+  // the last place below a, so the result rounds back to a. At 65 places the
+  // bit that falls off is kept as lo's last bit, a sticky bit: it stands far
+  // below the rounding point, even after a one-bit normalization.
   auto d = static_cast<std::uint32_t>(a.e - b.e);
-  std::uint64_t hi, lo;
+  if (d > 65) return a;
+  std::uint64_t hi = 0, lo = 0;
   if (d == 0) {
     hi = b.m;
-    lo = 0;
   } else if (d < 64) {
     hi = b.m >> d;
     lo = b.m << (64 - d);
   } else if (d == 64) {
-    hi = 0;
     lo = b.m;
-  } else if (d < 128) {
-    hi = 0;
-    lo = (b.m >> (d - 64)) | ((b.m << (128 - d)) != 0);
   } else {
-    hi = 0;
-    lo = 1;
+    lo = (b.m >> 1) | (b.m & 1);
   }
   std::uint64_t m;
   if (a.neg == b.neg) {
     m = a.m + hi;
-    if (m < hi) { // a carry: one more bit in front
-      lo = (m << 63) | (lo >> 1) | (lo & 1);
+    if (m < hi) {
+      // A carry: one more bit in front. b moved at most 63 places here, so
+      // lo's last bit is 0 and nothing falls off.
+      lo = (m << 63) | (lo >> 1);
       m = top | (m >> 1);
       ++a.e;
     }
@@ -137,12 +136,15 @@ extended quarter(extended a) {
 extended fifth(extended a) {
   if (a.kind != Kind::number) return a;
   // m * 2^64 / 5 in two words. 2^64 leaves 1 over a multiple of 5, so the
-  // low word of r * 2^64 / 5 is r times (2^64 - 1) / 5, with r over again.
+  // low word of r * 2^64 / 5 is r times (2^64 - 1) / 5, with r / 5 over.
+  // Shifted up 2 or 3 places, that low word is 0 or one of 0x3333...30,
+  // 0x6666...6x, 0x9999...98, 0xcccc...cx: never within 8 of a half, so
+  // the r / 5 left over cannot change the rounding.
   std::uint64_t hi = a.m / 5, r = a.m % 5;
   std::uint64_t lo = r * 0x3333333333333333ULL;
   int shift = std::countl_zero(hi); // 2 or 3: m / 5 is near 2^61
   std::uint64_t m = (hi << shift) | (lo >> (64 - shift));
-  return rounded(a.neg, a.e - shift, m, (lo << shift) | (r != 0));
+  return rounded(a.neg, a.e - shift, m, lo << shift);
 }
 
 extended mul(extended a, extended b) {
