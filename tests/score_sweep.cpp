@@ -178,14 +178,18 @@ void subnormal_halfway(rng &r, joga &p) {
 
 // t / 5 a power of two some 65 places above a bracket whose last bit is
 // set, and an age that takes t / 5 away again: what is left shows how the
-// bits that fell off in that sum were rounded.
+// bits that fell off in that sum were rounded. The bracket itself is a
+// power of two and a term up to 66 places below it, which rounds up to the
+// next power when it takes away half of the last place under it.
 void rounded_off(rng &r, joga &p) {
   p = {};
   int k = r.in(-60, 40);
   p.golos = pow2(k);
-  p.pres = pow2(k - r.in(55, 63)) * (r.coin() ? 1 : -1);
-  p.altura = 5 * pow2(k + r.in(62, 66)) * (r.next() % 4 ? -1 : 1);
-  p.idade = p.altura / 5;
+  p.pres = pow2(k - r.in(55, 66)) * (r.coin() ? 1 : -1);
+  if (r.next() % 4) {
+    p.altura = 5 * pow2(k + r.in(62, 66)) * (r.next() % 4 ? -1 : 1);
+    p.idade = p.altura / 5;
+  }
   p.factor = r.coin() ? 1 : r.coin() ? pow2(r.in(-60, 60)) : typed(r, 0, 3);
 }
 
