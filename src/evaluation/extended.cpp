@@ -1,6 +1,6 @@
-// x87 extended arithmetic on 64-bit integers. A result is formed exactly,
-// or with every bit below its last 64 fraction bits folded into one sticky
-// bit, and then rounded once to a 64-bit significand.
+// x87 extended arithmetic on 64-bit integers. Each result is formed in two
+// words, exactly or near enough that what is left out cannot change its
+// rounding, and then rounded once to a 64-bit significand.
 #include "extended.h"
 
 #include <bit>
@@ -9,12 +9,13 @@ namespace {
 
 constexpr std::uint64_t top = 1ULL << 63;
 
+// A zero, an infinity or a NaN.
 extended special(Kind kind, bool neg) {
   return {0, 0, kind, neg};
 }
 
-// The number m . f * 2^e, where m has its top bit set and f holds the bits
-// below it, rounded to nearest, ties to even.
+// The number whose top 64 bits are m, the first of them of exponent e, and
+// whose next 64 are f, rounded to nearest, ties to even.
 extended rounded(bool neg, std::int32_t e, std::uint64_t m, std::uint64_t f) {
   if (f > top || (f == top && (m & 1))) {
     if (++m == 0) {
@@ -168,6 +169,7 @@ extended mul(extended a, extended b) {
 
 float narrow(extended a) {
   std::uint32_t sign = a.neg ? 0x80000000u : 0;
+  // A NaN comes out as x87's default one, the negative quiet NaN.
   if (a.kind == Kind::nan) return std::bit_cast<float>(0xffc00000u);
   if (a.kind == Kind::infinity || (a.kind == Kind::number && a.e > 127))
     return std::bit_cast<float>(sign | 0x7f800000u);
