@@ -1,6 +1,8 @@
 // Microbenchmarks of the readers and the fixed-point writer, beside the C
-// and C++ libraries' own conversions, to choose between them.
+// and C++ libraries' own conversions, to choose between them; and of the
+// score in software extended precision, beside the hardware's long double.
 #include "console.h"
+#include "evaluation.h"
 #include "memory_console.h"
 
 #include <benchmark/benchmark.h>
@@ -76,6 +78,37 @@ void library_snprintf(benchmark::State &state, float value, int width,
                                            static_cast<double>(value)));
 }
 
+// A player whose fields are all inexact decimals, so that every step rounds.
+const joga player = {37, 15.02f, 119, 152.3f, 38, 114.8f, 1.25f, "V"};
+
+void software_score(benchmark::State &state) {
+  joga p = player;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(score(p));
+  }
+}
+
+// The same seven steps in long double: x87's on x86-64, another format
+// elsewhere.
+float long_double(const joga &p) {
+  long double s = static_cast<long double>(p.golos) + p.pres;
+  s = s + p.pen / 4.0L;
+  long double t = static_cast<long double>(p.altura) + p.peso;
+  s = s + t / 5.0L;
+  s = s - p.idade;
+  s = s * p.factor;
+  return static_cast<float>(s);
+}
+
+void long_double_score(benchmark::State &state) {
+  joga p = player;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(long_double(p));
+  }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(reader, short_180, "180");
@@ -91,5 +124,7 @@ BENCHMARK_CAPTURE(writer, score, 58.5f, 6, 2);
 BENCHMARK_CAPTURE(writer, age, 25.0f, 3, 0);
 BENCHMARK_CAPTURE(library_snprintf, score, 58.5f, 6, 2);
 BENCHMARK_CAPTURE(library_snprintf, age, 25.0f, 3, 0);
+BENCHMARK(software_score);
+BENCHMARK(long_double_score);
 
 BENCHMARK_MAIN();

@@ -9,8 +9,8 @@
 # The locales the tests make with localedef are made without valgrind: a
 # tool of the C library, not the program.
 #
-# valgrind computes x87 extended precision in double precision, so the test
-# that tells the two apart is left out too.
+# valgrind computes x87 extended precision in double precision, but the
+# score does its arithmetic in integers, so every score test runs here too.
 #
 # valgrind cannot follow the C library's own allocator inside a static
 # binary, so the program is built dynamically linked for this run.
@@ -23,4 +23,4 @@ exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
   --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
-  --gtest_filter='-Memory.*:Report.ExtendedPrecisionDecidesTheRounding'
+  --gtest_filter='-Memory.*'

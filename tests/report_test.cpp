@@ -147,6 +147,26 @@ TEST(Report, ExtendedPrecisionDecidesTheRounding) {
                    "  0"));
 }
 
+TEST(Report, ScoresAreX87sNotThoseOfOtherPrecisions) {
+  struct {
+    const char *input;
+    std::string want;
+    const char *why;
+  } cases[] = {
+      {"V 37 152.3 119 15.02 38 114.8 1.25 1",
+       report("V", "123.72", " 37", "119", " 1.25", " 15", "115", " 38"),
+       "typed decimals whose score is 123.724998 with a 64-bit significand "
+       "and 123.725006 with 53 or 113 bits"},
+      {"B 0 0 0 1 5.9604644775390625e-08 1e-20 1048576 1",
+       report("B", "1048576.00", "  0", "  0", "1048576.00", "  1", "  0",
+              "  0"),
+       "1 + 2^-24 is a binary32 halfway point; a quarter of 1e-20 beside it "
+       "is lost in 64 bits (and in 53), kept in 113, which would round up "
+       "to 1048576.12"},
+  };
+  for (auto &c : cases) EXPECT_EQ(reports_of(c.input), c.want) << c.why;
+}
+
 // A locale whose decimal point is a comma, built into a fresh temporary
 // directory for LOCPATH from the C library's own locale sources. Returns
 // the directory, or "" with `why` set where it cannot be built.

@@ -1,19 +1,16 @@
-// The score: every step in extended precision, one rounding to single
-// precision at the store.
+// The score: every step in x87 extended precision, one rounding to single
+// precision at the store. The arithmetic is done in software (extended.h),
+// so that the score has the same bits on every target, whatever its own
+// long double is.
 #include "evaluation.h"
-
-#include <cfloat>
-
-static_assert(LDBL_MANT_DIG == 64,
-              "the score needs long double with a 64-bit significand (x87 "
-              "extended precision); this target's long double differs");
+#include "extended.h"
 
 float score(const joga &p) {
-  long double s = static_cast<long double>(p.golos) + p.pres;
-  s = s + p.pen / 4.0L;
-  long double t = static_cast<long double>(p.altura) + p.peso;
-  s = s + t / 5.0L;
-  s = s - p.idade;
-  s = s * p.factor;
-  return static_cast<float>(s);
+  extended s = add(widen(p.golos), widen(p.pres));
+  s = add(s, quarter(widen(p.pen)));
+  extended t = add(widen(p.altura), widen(p.peso));
+  s = add(s, fifth(t));
+  s = sub(s, widen(p.idade));
+  s = mul(s, widen(p.factor));
+  return narrow(s);
 }

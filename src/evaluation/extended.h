@@ -1,0 +1,50 @@
+// x87 extended precision in software: the arithmetic of the score exactly as
+// x87's default mode does it (64-bit significand, round to nearest, ties to
+// even), in integers only, so that every target gives the same bits.
+//
+// Range: the operands are binary32, 2^-149 <= |x| < 2^128, and the score
+// takes at most seven steps. Every sum is a multiple of its operands' finest
+// quantum: at worst 2^-215, that of a fifth of 2^-149 kept to 64 bits. The
+// bracket stays below 2^132, so the product lies between 2^-364 and 2^260.
+// x87 keeps its exponents within -16382..16383, so no step of the score ever
+// overflows or underflows in extended precision: the model has no exponent
+// limits of its own, and an int32 exponent cannot wrap. Only the rounding to
+// binary32 meets overflow and subnormal results.
+#pragma once
+
+#include <cstdint>
+
+// What an extended value is; a number is 0, so that one test of two kinds
+// ored together finds the common case.
+enum class Kind : std::uint8_t { number, zero, infinity, nan };
+
+// An extended value: a sign, and for a number a significand whose top bit is
+// set, so that the value is m * 2^(e - 63).
+struct extended {
+  std::uint64_t m; // significand of a number; 0 otherwise
+  std::int32_t e;  // exponent of m's top bit
+  Kind kind;       // zero, a finite nonzero number, an infinity or a NaN
+  bool neg;        // sign, of zeros and infinities too
+};
+
+// A binary32 value, exactly.
+extended widen(float f);
+
+// a + b, rounded to 64 bits.
+extended add(extended a, extended b);
+
+// a - b, rounded to 64 bits.
+extended sub(extended a, extended b);
+
+// a / 4, which is exact.
+extended quarter(extended a);
+
+// a / 5, rounded to 64 bits.
+extended fifth(extended a);
+
+// a * b, rounded to 64 bits.
+extended mul(extended a, extended b);
+
+// a rounded to binary32, as x87 stores it: from the 64-bit value, to nearest
+// with ties to even, to a subnormal or an infinity where it must.
+float narrow(extended a);
