@@ -4,6 +4,7 @@
 #include "charset.h"
 #include "console.h"
 #include "cp850.h"
+#include "locales.h"
 #include "memory_console.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ int convert(const char *to, const char *from, std::string text) {
 }
 
 TEST(Charset, TablesAgreeWithIconvThroughUtf8) {
+  ICONV_OR_SKIP("ISO-8859-1");
   for (const char *set :
        {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "GB18030", "BIG5"}) {
     SCOPED_TRACE(set);
@@ -56,6 +58,7 @@ TEST(Charset, TablesAgreeWithIconvThroughUtf8) {
 }
 
 TEST(Charset, WhatTheOtherSideLacks) {
+  ICONV_OR_SKIP("ISO-8859-15");
   SingleByte latin9;
   ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
   EXPECT_EQ(latin9.from_cp850[0x82 - 0x80], '\xe9'); // é
@@ -67,6 +70,7 @@ TEST(Charset, WhatTheOtherSideLacks) {
 }
 
 TEST(Charset, CharactersOfSeveralBytesHaveNoWay) {
+  ICONV_OR_SKIP("GB18030");
   // In a set of several bytes a character, only the one-byte ones pass:
   // GB18030 has every character of code page 850, none in one byte.
   SingleByte table;
@@ -85,6 +89,7 @@ TEST(Charset, UnknownSetIsNoTable) {
 }
 
 TEST(Charset, CodePage850IsItsOwnTable) {
+  ICONV_OR_SKIP("IBM850");
   SingleByte table;
   ASSERT_TRUE(single_byte_table("IBM850", table));
   for (int k = 0; k < 128; ++k)
@@ -94,6 +99,7 @@ TEST(Charset, CodePage850IsItsOwnTable) {
 }
 
 TEST(Charset, OutputThroughTheTable) {
+  ICONV_OR_SKIP("ISO-8859-15");
   SingleByte latin9;
   ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
   open_memory("", 1, {.table = &latin9});
@@ -104,6 +110,7 @@ TEST(Charset, OutputThroughTheTable) {
 }
 
 TEST(Charset, InputThroughTheTable) {
+  ICONV_OR_SKIP("ISO-8859-15");
   SingleByte latin9;
   ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
   for (std::size_t chunk : {1, 1 << 20}) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iconv.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,4 +56,14 @@ std::string locale_path(const std::string &charset, std::string &why) {
     made.insert(charset);
   }
   return directory;
+}
+
+bool iconv_knows(const char *charset) {
+  iconv_t to = iconv_open(charset, "UTF-8"),
+          from = iconv_open("UTF-8", charset);
+  bool known = to != reinterpret_cast<iconv_t>(-1) &&
+               from != reinterpret_cast<iconv_t>(-1);
+  if (to != reinterpret_cast<iconv_t>(-1)) iconv_close(to);
+  if (from != reinterpret_cast<iconv_t>(-1)) iconv_close(from);
+  return known;
 }

@@ -9,10 +9,26 @@
 // the LOCPATH that holds it, or "" with `why` set if localedef fails.
 std::string locale_path(const std::string &charset, std::string &why);
 
-// Skips the test when the locale cannot be made; else sets `path`.
+// Whether the C library's iconv converts `charset` to and from UTF-8. An
+// emulated C library may lack the modules for its processor; the program,
+// on the same C library, then lacks them too.
+bool iconv_knows(const char *charset);
+
+// Skips the test when iconv does not know `charset`.
+#define ICONV_OR_SKIP(charset)                                                 \
+  do {                                                                         \
+    if (!iconv_knows(charset))                                                 \
+      GTEST_SKIP() << "iconv has no " << (charset)                             \
+                   << " module here (an emulated C library may lack the "      \
+                      "modules for its processor)";                            \
+  } while (0)
+
+// Skips the test when the locale cannot be made, or its character set is
+// unknown to iconv; else sets `path`.
 #define LOCALE_OR_SKIP(path, charset)                                          \
   std::string path;                                                            \
   do {                                                                         \
+    ICONV_OR_SKIP(charset);                                                    \
     std::string why;                                                           \
     path = locale_path(charset, why);                                          \
     if (path.empty()) GTEST_SKIP() << why;                                     \

@@ -30,10 +30,13 @@ pid_t start(int in, int out) {
     dup2(in, 0);
     dup2(out, 1);
     std::signal(SIGPIPE, SIG_DFL);
-    char *argv[] = {const_cast<char *>(HOCKEY_BINARY), nullptr};
+    std::vector<std::string> command = program_command();
+    std::vector<char *> argv;
+    for (std::string &word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     char term[] = "TERM=xterm", lang[] = "LANG=C.UTF-8";
     char *envp[] = {term, lang, nullptr};
-    execve(HOCKEY_BINARY, argv, envp);
+    execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   return pid;
