@@ -4,6 +4,7 @@
 #include "extended.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +53,20 @@ extended mul_special(extended a, extended b, bool neg) {
   return special(Kind::zero, neg);
 }
 
+// The bits of a binary32, and the binary32 of bits, by memcpy: the C++
+// library of the web build has no std::bit_cast.
+std::uint32_t bits_of(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+float float_of(std::uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
 // True unless a and b are both finite nonzero numbers.
 bool either_special(extended a, extended b) {
   return (static_cast<unsigned>(a.kind) | static_cast<unsigned>(b.kind)) != 0;
@@ -60,7 +75,7 @@ bool either_special(extended a, extended b) {
 } // namespace
 
 extended widen(float f) {
-  auto bits = std::bit_cast<std::uint32_t>(f);
+  auto bits = bits_of(f);
   bool neg = bits >> 31;
   std::int32_t field = (bits >> 23) & 0xff;
   std::uint64_t fraction = bits & 0x7fffff;
@@ -170,10 +185,10 @@ extended mul(extended a, extended b) {
 float narrow(extended a) {
   std::uint32_t sign = a.neg ? 0x80000000u : 0;
   // A NaN comes out as x87's default one, the negative quiet NaN.
-  if (a.kind == Kind::nan) return std::bit_cast<float>(0xffc00000u);
+  if (a.kind == Kind::nan) return float_of(0xffc00000u);
   if (a.kind == Kind::infinity || (a.kind == Kind::number && a.e > 127))
-    return std::bit_cast<float>(sign | 0x7f800000u);
-  if (a.kind == Kind::zero || a.e < -150) return std::bit_cast<float>(sign);
+    return float_of(sign | 0x7f800000u);
+  if (a.kind == Kind::zero || a.e < -150) return float_of(sign);
   // Normal results keep 24 bits; the field below the kept bits is the
   // exponent less one, so that the hidden bit carries it up to its value and
   // a rounding carry out of 2^128 gives the infinity. Subnormal ones keep the
@@ -186,5 +201,5 @@ float narrow(extended a) {
   std::uint64_t half = 1ULL << (drop - 1);
   bits += static_cast<std::uint32_t>(kept);
   if (rest > half || (rest == half && (kept & 1))) ++bits;
-  return std::bit_cast<float>(sign | bits);
+  return float_of(sign | bits);
 }

@@ -1,0 +1,42 @@
+// The web port: the console is a terminal on a page. Its line discipline
+// (echo, erase, Enter, end of input) is the page's; this file waits for the
+// lines it hands over and gives the terminal what the program writes.
+#include "console.h"
+#include "port.h"
+
+#include <emscripten.h>
+
+// The two calls into the page are JavaScript functions, which the
+// program's own script (hockey.js) carries; they have C names, at file scope.
+
+// Waits, without blocking the page, for its next input; copies at most
+// `size` bytes of it to `buffer` and returns how many, 0 at end of input.
+// The program's stack is unwound and rewound around the wait (Asyncify).
+EM_ASYNC_JS(std::size_t, page_read, (char *buffer, std::size_t size), {
+  const bytes = await Module.hockeyRead(size);
+  HEAPU8.set(bytes, buffer);
+  return bytes.length;
+});
+
+// Hands the page `size` bytes of UTF-8 for its terminal; the terminal draws
+// them later, so they are copied out of the program's memory.
+EM_JS(void, page_write, (const char *bytes, std::size_t size),
+      { Module.hockeyWrite(HEAPU8.slice(bytes, bytes + size)); });
+
+void console_start(Encoding) {
+  Port port{};
+  port.read = page_read;
+  port.write = page_write;
+  // The page's terminal is UTF-8 both ways, echoes what is typed and
+  // understands control sequences, like a Linux terminal with TERM set.
+  port.input = Charset::utf8;
+  port.output = Charset::utf8;
+  port.echo = true;
+  port.controls = true;
+  console_open(port);
+}
+
+void console_end() {
+  end_line();
+  flush_output();
+}

@@ -1,0 +1,24 @@
+# Lays out the site afresh: the page, the program, the terminal widget and
+# the licences. Run by the target `site` with SITE, PAGE, PROGRAM, PACKAGES
+# and PROJECT set.
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE}/licenses)
+file(COPY ${PAGE}/index.html ${PAGE}/page.css ${PAGE}/page.js
+  ${PAGE}/favicon.svg ${PROGRAM}/hockey.js ${PROGRAM}/hockey.wasm
+  ${PACKAGES}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
+
+# The widget's scripts without their source map comments: the maps are not
+# shipped, and a browser's developer tools would ask for them.
+foreach(script xterm/lib/xterm.js addon-fit/lib/addon-fit.js)
+  file(READ ${PACKAGES}/@xterm/${script} text)
+  string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*$" "\n" text "${text}")
+  get_filename_component(name ${script} NAME)
+  file(WRITE ${SITE}/${name} "${text}")
+endforeach()
+
+file(COPY_FILE ${PACKAGES}/@xterm/xterm/LICENSE ${SITE}/licenses/xterm.txt)
+file(COPY_FILE ${PACKAGES}/@xterm/addon-fit/LICENSE
+  ${SITE}/licenses/xterm-addon-fit.txt)
+if(EXISTS ${PROJECT}/LICENSE)
+  file(COPY_FILE ${PROJECT}/LICENSE ${SITE}/LICENSE)
+endif()

@@ -1,0 +1,418 @@
+// The site in headless Chromium. Answers are typed line by line, and the
+// screen after each run is compared with the report of the native program
+// given the same answers; the page is checked at a desktop's and a phone's
+// width, and no request may leave the site.
+//
+//   node web/test/browser.js BUILD_WEB NATIVE_HOCKEY
+//
+// BUILD_WEB holds the site (target `site`) and the npm packages; the native
+// program gives the expected reports. Screenshots go to BUILD_WEB/screenshots.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync, spawnSync } = require('child_process');
+const { createRequire } = require('module');
+
+const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
+const siteDir = path.join(buildDir, 'site');
+const shotDir = path.join(buildDir, 'screenshots');
+const puppeteer = createRequire(path.join(buildDir, 'web/npm/package.json'))(
+  'puppeteer-core');
+
+// ---- the checks and their count
+
+let passed = 0;
+let failed = 0;
+
+function check(name, ok, detail) {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${name}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}${detail ? `\n${detail}` : ''}`);
+  }
+}
+
+function same(name, got, want) {
+  const a = JSON.stringify(got, null, 1);
+  const b = JSON.stringify(want, null, 1);
+  check(name, a === b, a === b ? '' : `  got:  ${a}\n  want: ${b}`);
+}
+
+// ---- the native program, in code page 850 as the C library has it
+
+// The character of each byte from 0x80 up, by iconv: a table of its own,
+// not the program's, so the two check each other.
+const upper = [...execFileSync('iconv', ['-f', 'CP850', '-t', 'UTF-8'], {
+  input: Buffer.from(Array.from({ length: 128 }, (_, k) => 0x80 + k)),
+}).toString('utf8')];
+
+const decode = (bytes) =>
+  [...bytes].map((b) => (b < 0x80 ? String.fromCharCode(b) : upper[b - 0x80])).join('');
+
+// A character that code page 850 lacks becomes a zero byte, which the
+// program refuses in a name as it refuses such a character typed at a
+// terminal.
+const encode = (text) => Buffer.from([...text].map((c) => {
+  const k = upper.indexOf(c);
+  return c.codePointAt(0) < 0x80 ? c.codePointAt(0) : k < 0 ? 0 : 0x80 + k;
+}));
+
+const graphemes = new Intl.Segmenter('pt', { granularity: 'grapheme' });
+
+// A typed line with its Backspaces ('\b') applied: each erases the whole
+// character before it.
+function edited(line) {
+  let kept = [];
+  for (const { segment } of graphemes.segment(line)) {
+    if (segment === '\b') kept.pop();
+    else kept.push(segment);
+  }
+  return kept.join('');
+}
+
+// The native program with its input and output redirected: what it writes
+// is its texts alone, without the answers and without clearing the screen.
+// Its input ends where the page's would at a Ctrl-D, and where the page's
+// run needs no more.
+function runNative(lines) {
+  const text = lines.map((line) => `${edited(line)}\n`).join('');
+  const run = spawnSync(nativeProgram, [], { input: encode(text) });
+  return { status: run.status, output: decode(run.stdout) };
+}
+
+// ---- what the page shows
+
+const namePrompt = 'Digite o nome do 1º jogador: ';
+const contPrompt = 'Se quiseres continuar prima 0 (zero)  se não prima qualquer outro caracter: ';
+const endings = {
+  0: 'A avaliação terminou (estado de saída 0).',
+  1: 'A avaliação terminou sem nenhum jogador completo (estado de saída 1).',
+  130: 'A avaliação foi interrompida com Ctrl-C (estado de saída 130).',
+};
+const offer = 'Prima Enter para fazer uma nova avaliação.';
+
+// The rows a terminal of `cols` columns shows for `text`: every line cut
+// into rows of `cols` characters (each character here takes one column).
+function wrap(text, cols) {
+  const rows = [];
+  for (const line of text.split('\n')) {
+    const chars = [...line];
+    do rows.push(chars.splice(0, cols).join('').trimEnd()); while (chars.length);
+  }
+  return rows;
+}
+
+// The screen after a run: the report, at the top after the screen was
+// cleared (or, for a run without a report, all it wrote), then the page's
+// word on how the run ended.
+function screenAfter(native, cols) {
+  let shown = native.output;
+  if (native.status === 0) {
+    const report = shown.indexOf('A maior média é do ', shown.lastIndexOf(contPrompt));
+    shown = shown.slice(report);
+  }
+  return wrap(`${shown}\n\n${endings[native.status]}\n${offer}`, cols);
+}
+
+// The terminal's rows as the page has them, read from its DOM.
+async function screen(page) {
+  const rows = await page.$$eval('#terminal .xterm-rows > div', (divs) =>
+    divs.map((d) => d.textContent.replace(/\u00a0/g, ' ').trimEnd()));
+  while (rows.length && rows[rows.length - 1] === '') rows.pop();
+  return rows;
+}
+
+// Waits until the terminal has drawn what it was given: writes are parsed
+// later, and drawn at the next frames.
+async function drawn(page) {
+  await page.evaluate(() => new Promise((done) => term.write('', done)));
+  await page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// Waits until `count` rows of the terminal hold `text`.
+async function waitForText(page, text, count = 1) {
+  await page.waitForFunction((t, n) => [...document.querySelectorAll(
+    '#terminal .xterm-rows > div')].filter((d) => d.textContent.includes(t)).length >= n,
+  { timeout: 20000 }, text, count);
+}
+
+// ---- typing
+
+async function typeLine(page, line) {
+  const parts = line.split('\b');
+  for (let k = 0; k < parts.length; k++) {
+    if (k > 0) await page.keyboard.press('Backspace');
+    if (parts[k]) await page.keyboard.type(parts[k]);
+  }
+}
+
+async function ctrl(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
+// Types the answers, one line each, Enter after each; then Ctrl-D if asked.
+// Pasted, they come all at once, and all but the first wait their turn.
+async function typeAnswers(page, lines, endByCtrlD, pasted) {
+  if (pasted) await page.evaluate((t) => term.paste(t), `${lines.join('\n')}\n`);
+  else for (const line of lines) {
+    await typeLine(page, line);
+    await page.keyboard.press('Enter');
+  }
+  if (endByCtrlD) await ctrl(page, 'KeyD');
+}
+
+// Waits for the end of the run, and returns the exit status the page gave.
+async function runEnd(page) {
+  await page.waitForSelector('#end:not([hidden])', { timeout: 30000 });
+  await drawn(page);
+  const text = (await screen(page)).join('');
+  const status = /estado de saída (\d+)/.exec(text);
+  return status ? Number(status[1]) : null;
+}
+
+// A new evaluation, from the end of the last: Enter, and the first prompt.
+async function again(page) {
+  await page.keyboard.press('Enter');
+  await waitForText(page, namePrompt);
+}
+
+const cols = (page) => page.evaluate(() => term.cols);
+
+// ---- the cases: answers as typed, compared with the native program
+
+const answers = (text) => text.split(' ');
+const rui = 'Rui 25 180 75 10 20 8 1';
+
+const cases = [
+  // In each pair the first player's score, evaluated in extended precision,
+  // rounds to the second's, so both are best; rounded once from double or
+  // quadruple precision it does not, and one of them alone would be shown.
+  { name: 'extended precision makes a tie (quad rounds below)',
+    lines: answers('A 15 169 97 32 1 176 6.989 0 B 0 0 0 805.1328125 0 0 1 1') },
+  { name: 'extended precision makes a tie (quad rounds above)',
+    lines: answers('C 27 188 56 59 12 64 3.98 0 D 0 0 0 433.0239868164 0 0 1 1') },
+  { name: 'extended precision keeps the side of a halfway point',
+    lines: answers('A 0 0 0 1 5.9604644775390625e-08 ' +
+      '3.4694469519536141888238489627838134765625e-18 1048576 1') },
+  { name: 'ties are all reported in entry order',
+    lines: answers(`${rui} 0 Ana 1 0 0 0 0 0 1 0 Eva 25 180 75 10 20 8 1 1`) },
+  { name: 'accented names, Backspace over ã and over an emoji',
+    lines: ['Joã\bao', ...answers('25 180 75 10 20 8 1 0 João 25 180 75 10 20 8 1 0'),
+      'Inês😀\b', ...answers('25 180 75 10 20 8 1 1')] },
+  { name: 'a negative value is asked for again',
+    lines: answers('Rui -25 25 180 -1 75 10 20 -8 8 1 1') },
+  // The continue answer shares the factor's line: while a comma is no
+  // decimal point, the continue question takes the factor's ",5" and stops
+  // the entry, and a line typed after it would be left over.
+  { name: 'a decimal comma', lines: [...answers('Rui 25 180,5 75 10 20 8'), '1,5 1'] },
+  { name: 'a name with a character that code page 850 lacks is asked for again',
+    lines: ['€uro', 'Zé😀', ...answers(`${rui.replace('Rui', 'Ana')} 1`)] },
+  { name: 'Ctrl-D at the first prompt ends the run with status 1',
+    lines: [], endByCtrlD: true },
+  { name: 'Ctrl-D at the second name reports the first player',
+    lines: answers(`${rui} 0`), endByCtrlD: true },
+  { name: 'the full roster of 24, pasted at once', lines: roster(), pasted: true },
+];
+
+// 24 players, every one with other numbers; the continue answer is 0 for
+// all, and the 24th's is asked for all the same.
+function roster() {
+  const lines = [];
+  for (let k = 1; k <= 24; k++)
+    lines.push(`J${k}`, `${18 + (k * 7) % 19}`, `${160 + (k * 13) % 40}`,
+      `${60 + (k * 11) % 30}.5`, `${(k * 17) % 31}`, `${10 + k}`,
+      `${(k * 5) % 23}`, `${1 + (k % 4) / 4}`, '0');
+  return lines;
+}
+
+async function runCase(page, c, label) {
+  let status;
+  try {
+    await typeAnswers(page, c.lines, c.endByCtrlD, c.pasted);
+    status = await runEnd(page);
+  } catch (error) {
+    check(`${label}: ${c.name}: the run ends`, false, `  ${error.message}`);
+    throw error;
+  }
+  const native = runNative(c.lines);
+  same(`${label}: ${c.name}: exit status`, status, native.status);
+  same(`${label}: ${c.name}: screen`, await screen(page),
+    screenAfter(native, await cols(page)));
+}
+
+// ---- the line discipline, seen on the screen while a run goes on
+
+async function midRunChecks(page, label, shot) {
+  // Backspace goes back across the margin to the row above, and Ctrl-U
+  // takes the whole line off.
+  const across = 'x'.repeat(await cols(page) - [...namePrompt].length + 3);
+  await typeLine(page, `${across}\b\b\b\b\b`);
+  const fromPrompt = async () => {
+    await drawn(page);
+    const rows = await screen(page);
+    return rows.slice(rows.findIndex((r) => r.startsWith(namePrompt.trimEnd())));
+  };
+  same(`${label}: Backspace goes back to the row above`, await fromPrompt(),
+    [namePrompt + across.slice(5)]);
+  await ctrl(page, 'KeyU');
+  same(`${label}: Ctrl-U erases the line`, await fromPrompt(), [namePrompt.trimEnd()]);
+  // The echo, and Backspace erasing a whole emoji, a wide character and ã.
+  await typeLine(page, 'Joã日😀');
+  await drawn(page);
+  same(`${label}: the name is echoed`, (await screen(page)).pop(), `${namePrompt}Joã日😀`);
+  await typeLine(page, '\b\b');
+  await drawn(page);
+  same(`${label}: Backspace takes the emoji and 日 off the screen`, (await screen(page)).pop(),
+    `${namePrompt}Joã`);
+  await typeLine(page, '\bao');
+  await drawn(page);
+  same(`${label}: Backspace takes ã off the screen`, (await screen(page)).pop(),
+    `${namePrompt}Joao`);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Digite a idade do jogador:');
+  await typeLine(page, '-25');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Digite a idade do jogador:', 2);
+  same(`${label}: a negative age is asked for again`, (await screen(page)).slice(-2),
+    ['Digite a idade do jogador:-25', 'Digite a idade do jogador:']);
+  // Ctrl-C ends the run at once, whatever was typed.
+  await typeLine(page, '25 180');
+  if (shot) {
+    await drawn(page);
+    await page.screenshot({ path: path.join(shotDir, shot) });
+  }
+  await ctrl(page, 'KeyC');
+  const status = await runEnd(page);
+  same(`${label}: Ctrl-C ends the run with status 130`, status, 130);
+  same(`${label}: Ctrl-C is echoed, the end is said`, (await screen(page)).slice(-4).join('\n'),
+    wrap(`Digite a idade do jogador:25 180^C\n\n${endings[130]}\n${offer}`,
+      await cols(page)).slice(-4).join('\n'));
+}
+
+// ---- the site
+
+function serve() {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+    '.css': 'text/css', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+    '.txt': 'text/plain; charset=utf-8' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(siteDir, name.endsWith('/') ? `${name}index.html` : name);
+    if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+function siteSize() {
+  let total = 0;
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const file = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    }
+  };
+  walk(siteDir);
+  return total;
+}
+
+// Opens the page at a viewport; every request, failure and error it makes
+// is kept for the checks.
+async function open(browser, origin, viewport, seen) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('request', (r) => seen.requests.push(r.url()));
+  page.on('requestfailed', (r) => seen.errors.push(`failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) seen.errors.push(`${r.status()}: ${r.url()}`); });
+  page.on('console', (m) => { if (m.type() === 'error') seen.errors.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => seen.errors.push(`page: ${e.message}`));
+  const start = Date.now();
+  await page.goto(`${origin}/`);
+  await waitForText(page, namePrompt);
+  const toPrompt = await page.evaluate(() => performance.now());
+  return { page, toPrompt, wall: Date.now() - start };
+}
+
+async function main() {
+  fs.mkdirSync(shotDir, { recursive: true });
+  const size = siteSize();
+  console.log(`site: ${(size / 1024).toFixed(1)} KiB gzipped`);
+  check('the site is at most 200 KiB gzipped', size <= 200 * 1024, `${size} bytes`);
+
+  const server = await serve();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+  try {
+    const seen = { requests: [], errors: [] };
+    const wide = { width: 1280, height: 800 };
+    const phone = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+    const desk = await open(browser, origin, wide, seen);
+    console.log(`load to first prompt: ${desk.toPrompt.toFixed(0)} ms`);
+    same('the terminal has focus when the page opens', await desk.page.evaluate(() =>
+      document.activeElement.classList.contains('xterm-helper-textarea')), true);
+    const loaded = seen.requests.length;
+    // Offline from here: every evaluation runs on what was loaded.
+    await desk.page.setOfflineMode(true);
+    await midRunChecks(desk.page, 'desktop');
+    for (const c of cases) {
+      await again(desk.page);
+      await runCase(desk.page, c, 'desktop');
+      if (c.name.startsWith('ties'))
+        await desk.page.screenshot({ path: path.join(shotDir, 'desktop-report.png') });
+    }
+    same('offline, the runs made no request', seen.requests.slice(loaded), []);
+
+    const mobile = await open(browser, origin, phone, seen);
+    const narrow = await cols(mobile.page);
+    const broad = await cols(desk.page);
+    check(`the phone's terminal is narrower (${narrow} columns, desktop ${broad})`,
+      narrow < broad && narrow >= 30);
+    same('the page fits the phone\'s width', await mobile.page.evaluate(() => {
+      const right = document.querySelector('#terminal .xterm-screen').getBoundingClientRect().right;
+      return document.documentElement.scrollWidth <= innerWidth && right <= innerWidth;
+    }), true);
+    await midRunChecks(mobile.page, 'phone', 'phone-entry.png');
+    await again(mobile.page);
+    const shots = { ties: 'phone-report.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
+    for (const c of cases) {
+      const shot = shots[c.name.split(' ')[0]];
+      if (!shot) continue;
+      await runCase(mobile.page, c, 'phone');
+      await mobile.page.screenshot({ path: path.join(shotDir, shot) });
+      await again(mobile.page);
+    }
+
+    check('no request leaves the site',
+      seen.requests.every((u) => u.startsWith(`${origin}/`)),
+      seen.requests.filter((u) => !u.startsWith(`${origin}/`)).join('\n'));
+    same('no request failed and nothing went wrong on the page', seen.errors, []);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`\n${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.log(`FAIL ${error.stack}`);
+  console.log(`\n${passed} passed, ${failed + 1} failed`);
+  process.exitCode = 1;
+});
