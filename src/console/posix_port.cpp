@@ -8,23 +8,13 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
 SingleByte locale_table; // the locale's set, where it is a single-byte one
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether two names are the same but for the case of ASCII letters.
-bool same_name(const char *a, const char *b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (lower(*a) != lower(*b)) return false;
-  return *a == *b;
-}
 
 // Only ASCII passes: the way to a set that the C library cannot convert.
 void ascii_only(SingleByte &table) {
@@ -50,7 +40,7 @@ Charset locale_charset() {
       std::strcmp(name, "POSIX") == 0)
     return Charset::utf8;
   const char *codeset = nl_langinfo(CODESET);
-  if (same_name(codeset, "UTF-8") || same_name(codeset, "UTF8"))
+  if (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0)
     return Charset::utf8;
   if (!single_byte_table(codeset, locale_table)) ascii_only(locale_table);
   return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
