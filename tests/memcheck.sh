@@ -12,6 +12,10 @@
 # valgrind computes x87 extended precision in double precision, but the
 # score does its arithmetic in integers, so every score test runs here too.
 #
+# A program under valgrind does not stop when it raises SIGTSTP: valgrind
+# takes the signal's default action itself. The tests that wait for that
+# stop are left to the plain and sanitizer runs.
+#
 # valgrind cannot follow the C library's own allocator inside a static
 # binary, so the program is built dynamically linked for this run.
 set -eu
@@ -23,4 +27,4 @@ exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
   --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
-  --gtest_filter='-Memory.*'
+  --gtest_filter='-Memory.*:StopContinue.StopPuts*:StopContinue.SettingsChanged*:StopContinue.EndedWhileStopped*'
