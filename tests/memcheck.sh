@@ -12,9 +12,9 @@
 # valgrind computes x87 extended precision in double precision, but the
 # score does its arithmetic in integers, so every score test runs here too.
 #
-# A program under valgrind does not stop when it raises SIGTSTP: valgrind
-# takes the signal's default action itself. The tests that wait for that
-# stop are left to the plain and sanitizer runs.
+# A program under valgrind, which handles the client's signals itself, is
+# not seen to stop when it raises SIGTSTP; the tests that wait for that stop
+# are left to the plain and sanitizer runs.
 #
 # valgrind cannot follow the C library's own allocator inside a static
 # binary, so the program is built dynamically linked for this run.
