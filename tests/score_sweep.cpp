@@ -324,9 +324,10 @@ void specials(rng &r, joga &p) {
   }
 }
 
-// pres and peso are left out of the one-field parts: a sum is the same
-// either way round, so each would repeat the part of golos or altura with
-// another fixed partner.
+// The one-field parts take the penalties, divided by 4, the age, which
+// cancels, and the factor, which scales the rest: the goals, the games, the
+// height and the weight only add, as the penalties do, and would take CI
+// 40 % longer for little more.
 //
 // The player every one-field part starts from: no field of it is exact in
 // few bits, and its score 123.72 is among those that 53-bit and 113-bit
@@ -365,8 +366,6 @@ const part parts[] = {
     {"every pen", all, every<&joga::pen>},
     {"every factor", all, every<&joga::factor>},
     {"every idade", all, every<&joga::idade>},
-    {"every golos", all, every<&joga::golos>},
-    {"every altura", all, every<&joga::altura>},
 };
 constexpr int count = sizeof parts / sizeof parts[0];
 
