@@ -212,6 +212,33 @@ TEST(Layout, PendingBlanksAreShownBeforeAReadWaits) {
   EXPECT_EQ(memory_output(), "Nome: ");
 }
 
+TEST(Layout, ResizedTerminalLaysOutWhatFollows) {
+  // A paragraph at 12 columns, the output flushed as for a read, during
+  // which the terminal was narrowed to 6, and another paragraph; the widths
+  // that change nothing are ignored.
+  struct {
+    int width, resized;
+    std::string shown;
+  } cases[] = {
+      {12, 6, "abc def ghi\njkl\nabc\ndef\nghi\njkl\n"},
+      {6, 12, "abc\ndef\nghi\njkl\nabc def ghi\njkl\n"},
+      {12, 0, "abc def ghi\njkl\nabc def ghi\njkl\n"},
+      {12, -6, "abc def ghi\njkl\nabc def ghi\njkl\n"},
+      {0, 6, "abc def ghi jklabc def ghi jkl"}, // redirected stays so
+  };
+  for (auto &c : cases) {
+    open_memory("", 1, {.utf8_output = true, .width = c.width});
+    start_paragraph();
+    write_text("abc def ghi jkl");
+    flush_output();
+    resize_output(c.resized);
+    start_paragraph();
+    write_text("abc def ghi jkl");
+    end_line();
+    EXPECT_EQ(memory_output(), c.shown) << c.width << " to " << c.resized;
+  }
+}
+
 TEST(Layout, RedirectedOutputGetsNothingAdded) {
   std::string text;
   for (int k = 0; k < 40; ++k) text += "palavra ";

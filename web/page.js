@@ -97,7 +97,7 @@ function typed(data) {
       send(input.line); // the end of input
       input.line = '';
     } else if (c === '\x03') { // Ctrl-C ends the run
-      term.write(`${echo}^C`);
+      term.write(`${echo}^C\r\n`);
       finish(130);
       return;
     } else if (c === '\t' || c >= ' ') {
@@ -116,12 +116,13 @@ const endings = {
 };
 const offer = document.getElementById('end');
 
-// Says how the run ended, with its exit status, and offers another.
+// Says how the run ended, with its exit status, and offers another, after
+// an empty line. The program ends its last line, as for a shell's prompt.
 function finish(status) {
   running = null;
   const ending = endings[status] ||
     `A avaliação terminou (estado de saída ${status}).`;
-  term.write(`\r\n\r\n${ending}\r\nPrima Enter para fazer uma nova avaliação.`,
+  term.write(`\r\n${ending}\r\nPrima Enter para fazer uma nova avaliação.`,
     () => { offer.hidden = false; });
 }
 
@@ -144,6 +145,8 @@ async function start() {
         return {};
       },
       hockeyRead: read,
+      // The report is laid out to these, read again after every input.
+      hockeyColumns: () => term.cols,
       hockeyWrite(bytes) { if (running === run) term.write(bytes); },
     });
     // Asyncify: main returns its status through the promise.

@@ -8,3 +8,7 @@ void console_open(const Port &port) {
   reset_input();
   reset_output();
 }
+
+void resize_output(int width) {
+  if (open_port.width > 0 && width > 0) open_port.width = width;
+}

@@ -4,7 +4,8 @@
 
 #include "port.h"
 
-// The port the console is open on; set by console_open alone.
+// The port the console is open on; set by console_open, and its width by
+// resize_output.
 extern Port open_port;
 
 // Forgets any input still buffered.

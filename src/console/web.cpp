@@ -6,7 +6,7 @@
 
 #include <emscripten.h>
 
-// The two calls into the page are JavaScript functions, which the
+// The calls into the page are JavaScript functions, which the
 // program's own script (hockey.js) carries; they have C names, at file scope.
 
 // Waits, without blocking the page, for its next input; copies at most
@@ -23,9 +23,27 @@ EM_ASYNC_JS(std::size_t, page_read, (char *buffer, std::size_t size), {
 EM_JS(void, page_write, (const char *bytes, std::size_t size),
       { Module.hockeyWrite(HEAPU8.slice(bytes, bytes + size)); });
 
+// The columns of the page's terminal.
+EM_JS(int, page_columns, (), { return Module.hockeyColumns(); });
+
+namespace {
+
+// A read of the page, and the terminal's width taken afresh after it: the
+// page may have been resized (a phone turned) while the program waited.
+// What follows a read, a report included, is written at once, and the page
+// resizes nothing meanwhile, its script running to completion; so the
+// report is laid out to the terminal as it is when it appears.
+std::size_t read_page(char *buffer, std::size_t size) {
+  std::size_t got = page_read(buffer, size);
+  resize_output(page_columns());
+  return got;
+}
+
+} // namespace
+
 void console_start(Encoding) {
   Port port{};
-  port.read = page_read;
+  port.read = read_page;
   port.write = page_write;
   // The page's terminal is UTF-8 both ways, echoes what is typed and
   // understands control sequences, like a Linux terminal with TERM set.
@@ -33,6 +51,9 @@ void console_start(Encoding) {
   port.output = Charset::utf8;
   port.echo = true;
   port.controls = true;
+  // Laid out to the terminal's columns; 80 if it says none, as elsewhere.
+  int columns = page_columns();
+  port.width = columns > 0 ? columns : 80;
   console_open(port);
 }
 

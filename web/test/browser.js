@@ -1,7 +1,8 @@
 // The site in headless Chromium. Answers are typed line by line, and the
-// screen after each run is compared with the report of the native program
-// given the same answers; the page is checked at a desktop's and a phone's
-// width, and no request may leave the site.
+// screen after each run is compared with what the native program shows,
+// given the same answers, on a pseudo-terminal as wide as the page's; the
+// report's layout is checked at a desktop's and a phone's width, and after
+// a resize, and no request may leave the site.
 //
 //   node web/test/browser.js BUILD_WEB NATIVE_HOCKEY
 //
@@ -76,13 +77,25 @@ function edited(line) {
 }
 
 // The native program with its input and output redirected: what it writes
-// is its texts alone, without the answers and without clearing the screen.
-// Its input ends where the page's would at a Ctrl-D, and where the page's
-// run needs no more.
+// is its texts alone, without the answers and without clearing the screen,
+// and nothing laid out. Its input ends where the page's would at a Ctrl-D,
+// and where the page's run needs no more.
 function runNative(lines) {
   const text = lines.map((line) => `${edited(line)}\n`).join('');
   const run = spawnSync(nativeProgram, [], { input: encode(text) });
   return { status: run.status, output: decode(run.stdout) };
+}
+
+// The native program at a terminal of `columns` columns, a pseudo-terminal
+// in UTF-8 (web/test/on_pty.py), typed the same lines and Ctrl-D: what the
+// terminal shows, which the program lays out to its width.
+function runOnPty(lines, endByCtrlD, columns) {
+  const keys = lines.map((line) => `${edited(line)}\n`).join('') +
+    (endByCtrlD ? '\x04' : '');
+  const run = spawnSync('python3', [path.join(__dirname, 'on_pty.py'),
+    String(columns), nativeProgram], { input: keys, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`on_pty.py: ${run.stderr}`);
+  return JSON.parse(run.stdout);
 }
 
 // ---- what the page shows
@@ -107,16 +120,21 @@ function wrap(text, cols) {
   return rows;
 }
 
-// The screen after a run: the report, at the top after the screen was
-// cleared (or, for a run without a report, all it wrote), then the page's
-// word on how the run ended.
-function screenAfter(native, cols) {
-  let shown = native.output;
-  if (native.status === 0) {
-    const report = shown.indexOf('A maior média é do ', shown.lastIndexOf(contPrompt));
-    shown = shown.slice(report);
-  }
-  return wrap(`${shown}\n\n${endings[native.status]}\n${offer}`, cols);
+// The report in the native program's redirected output: all after its
+// last question.
+function reportIn(output) {
+  return output.slice(output.indexOf('A maior média é do ', output.lastIndexOf(contPrompt)));
+}
+
+// The screen after a run: what the native program showed on its terminal
+// after it last cleared it, its line ends as they are, then the page's word
+// on how the run ended, after an empty line.
+function screenAfter(onPty, status, cols) {
+  const clear = '\x1b[H\x1b[2J';
+  const shown = onPty.output.slice(onPty.output.lastIndexOf(clear) + clear.length)
+    .replace(/\r\n/g, '\n');
+  return [...shown.split('\n').map((row) => row.trimEnd()),
+    ...wrap(`${endings[status]}\n${offer}`, cols)];
 }
 
 // The terminal's rows as the page has them, read from its DOM.
@@ -125,6 +143,18 @@ async function screen(page) {
     divs.map((d) => d.textContent.replace(/\u00a0/g, ' ').trimEnd()));
   while (rows.length && rows[rows.length - 1] === '') rows.pop();
   return rows;
+}
+
+// Which rows of the screen the terminal continued from the row above: a line
+// longer than the screen, cut where the margin fell.
+async function wrappedRows(page) {
+  return page.evaluate(() => {
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let k = 0; k < term.rows; k++)
+      if (buffer.getLine(buffer.viewportY + k)?.isWrapped) rows.push(k);
+    return rows;
+  });
 }
 
 // Waits until the terminal has drawn what it was given: writes are parsed
@@ -233,10 +263,37 @@ function roster() {
   return lines;
 }
 
+// The report as the page lays it out, on `rows` of its screen: every row
+// fits (none continued by the terminal past its margin), the words are the
+// native program's, whole and in order, every report starts a row, and the
+// run ends its last line, an empty row before the page's word.
+async function layoutChecks(page, name, rows, report) {
+  const end = rows.findIndex((row) => row.startsWith('A avaliação terminou'));
+  const shown = rows.slice(0, end);
+  const faults = [];
+  const wrapped = (await wrappedRows(page)).filter((k) => k < end);
+  if (wrapped.length) faults.push(`rows ${wrapped} continue the row above`);
+  const opening = 'A maior média';
+  // Redirected, the reports follow each other with nothing between.
+  const words = (text) => text.split(/\s+/).filter(Boolean);
+  if (JSON.stringify(words(shown.join(' '))) !==
+    JSON.stringify(words(report.replaceAll(opening, ` ${opening}`))))
+    faults.push('the words are not the report\'s, whole and in order');
+  const reports = report.split(opening).length - 1;
+  if (reports === 0 || shown.filter((r) => r.startsWith(opening)).length !== reports ||
+    shown.join('\n').split(opening).length - 1 !== reports)
+    faults.push(`not every one of the ${reports} reports starts a row`);
+  if (!(end >= 2 && shown[end - 1] === '' && shown[end - 2] !== ''))
+    faults.push('the run does not end its last line');
+  check(`${name}: layout`, faults.length === 0,
+    `  ${faults.join('\n  ')}\n  screen:\n    ${rows.join('\n    ')}`);
+}
+
+// Runs a case; its first `typed` lines, if any, were typed already.
 async function runCase(page, c, label) {
   let status;
   try {
-    await typeAnswers(page, c.lines, c.endByCtrlD, c.pasted);
+    await typeAnswers(page, c.lines.slice(c.typed || 0), c.endByCtrlD, c.pasted);
     status = await runEnd(page);
   } catch (error) {
     check(`${label}: ${c.name}: the run ends`, false, `  ${error.message}`);
@@ -244,8 +301,25 @@ async function runCase(page, c, label) {
   }
   const native = runNative(c.lines);
   same(`${label}: ${c.name}: exit status`, status, native.status);
-  same(`${label}: ${c.name}: screen`, await screen(page),
-    screenAfter(native, await cols(page)));
+  const width = await cols(page);
+  const rows = await screen(page);
+  same(`${label}: ${c.name}: screen`, rows,
+    screenAfter(runOnPty(c.lines, c.endByCtrlD, width), native.status, width));
+  if (native.status === 0)
+    await layoutChecks(page, `${label}: ${c.name}`, rows, reportIn(native.output));
+}
+
+// A run whose page is resized before the last answer: the report is laid
+// out to the terminal's width when it appears.
+async function resizedRun(page, viewport, label) {
+  const c = cases.find((k) => k.name.startsWith('ties'));
+  const before = await cols(page);
+  await typeAnswers(page, c.lines.slice(0, -1));
+  await page.setViewport(viewport);
+  await page.waitForFunction((n) => term.cols !== n, { timeout: 20000 }, before);
+  await runCase(page, { ...c, name: `${c.name}, ${label}`, typed: c.lines.length - 1 },
+    'resized');
+  await page.screenshot({ path: path.join(shotDir, 'resized-report.png') });
 }
 
 // ---- the line discipline, seen on the screen while a run goes on
@@ -377,11 +451,15 @@ async function main() {
       if (c.name.startsWith('ties'))
         await desk.page.screenshot({ path: path.join(shotDir, 'desktop-report.png') });
     }
+    const broad = await cols(desk.page);
+    await again(desk.page);
+    await resizedRun(desk.page, { width: 360, height: 740 },
+      `narrowed from ${broad} columns before the last answer`);
+    await desk.page.setViewport(wide);
     same('offline, the runs made no request', seen.requests.slice(loaded), []);
 
     const mobile = await open(browser, origin, phone, seen);
     const narrow = await cols(mobile.page);
-    const broad = await cols(desk.page);
     check(`the phone's terminal is narrower (${narrow} columns, desktop ${broad})`,
       narrow < broad && narrow >= 30);
     same('the page fits the phone\'s width', await mobile.page.evaluate(() => {

@@ -40,6 +40,11 @@ void console_open(const Port &port);
 // Writes out the pending output.
 void flush_output();
 
+// The terminal that shows the output is now `width` columns wide: running
+// text from here on is laid out to that. Nothing changes for a width below
+// 1, nor on a port opened without a width, whose output is not laid out.
+void resize_output(int width);
+
 // Ends the terminal's line, unless the cursor stands at the start of one, so
 // that what follows the run starts on a fresh line. Nothing when redirected.
 void end_line();
