@@ -31,9 +31,13 @@ endforeach()
 
 # The Microsoft runtime's printf rounds halves away from zero and its
 # strtof is not always correctly rounded: none of them may be imported.
-string(REGEX MATCHALL "\n\t +[0-9a-f]+ +[0-9]+ +[A-Za-z0-9_]+" functions "${dump}")
+string(REGEX MATCHALL "\n[ \t]+[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z0-9_]+"
+  functions "${dump}")
+if(NOT functions MATCHES "GetStdHandle")
+  message(FATAL_ERROR "no import of GetStdHandle read from ${PROGRAM}")
+endif()
 foreach(line IN LISTS functions)
-  string(REGEX REPLACE ".* " "" function "${line}")
+  string(REGEX REPLACE ".*[ \t]" "" function "${line}")
   if(function MATCHES "^_*v?s?n?printf(_s|_l)?$|^_*strto[df](_l)?$|^_*atof$")
     message(SEND_ERROR "${PROGRAM} imports the runtime's ${function}")
   endif()

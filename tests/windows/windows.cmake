@@ -17,7 +17,7 @@ function(posix_reason source result)
   set(reason "")
   if(text MATCHES "#include \"pty_session.h\"")
     set(reason "needs a POSIX pseudo-terminal: the console sessions of "
-      "hockey.exe run under wine as WineConsole tests in hockey_wine_tests")
+      "hockey.exe run under wine as the Console tests of hockey_wine_tests")
   elseif(text MATCHES "#include \"run_binary.h\"" AND
          name IN_LIST hockey_wine_test_files)
     set(reason "runs the program by fork and exec: run against hockey.exe "

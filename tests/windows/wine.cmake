@@ -38,7 +38,9 @@ target_include_directories(hockey_wine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
 target_compile_definitions(hockey_wine_tests PRIVATE
   HOCKEY_BINARY="${wine_hockey}" PEAK_BINARY="$<TARGET_FILE:peak>")
 add_dependencies(hockey_wine_tests peak)
-gtest_discover_tests(hockey_wine_tests DISCOVERY_TIMEOUT 60
+# Named Wine.<test>: the Linux program's tests of the same name may stand
+# in the same tree.
+gtest_discover_tests(hockey_wine_tests DISCOVERY_TIMEOUT 60 TEST_PREFIX Wine.
   PROPERTIES LABELS wine FIXTURES_REQUIRED wine)
 
 # wine's server and system processes, up before the first test and apart

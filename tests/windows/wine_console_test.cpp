@@ -86,7 +86,7 @@ void answer(PtySession &s, const std::string &line, const std::string &next) {
   ASSERT_TRUE(wait_for(s, next, from)) << shown(s.seen);
 }
 
-TEST(WineConsole, BannerPromptsAndReportShowWithAccents) {
+TEST(Console, BannerPromptsAndReportShowWithAccents) {
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
   answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
@@ -97,7 +97,7 @@ TEST(WineConsole, BannerPromptsAndReportShowWithAccents) {
                                cont + "1" + clear + report("Rui"));
 }
 
-TEST(WineConsole, TypedAccentedNameComesBackInTheReport) {
+TEST(Console, TypedAccentedNameComesBackInTheReport) {
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
   answer(s, "JoãoÇé 25 180 75 10 20 8 1", "caracter:");
@@ -108,7 +108,7 @@ TEST(WineConsole, TypedAccentedNameComesBackInTheReport) {
             report("JoãoÇé"));
 }
 
-TEST(WineConsole, CharacterOutsideTheCodePageIsRefused) {
+TEST(Console, CharacterOutsideTheCodePageIsRefused) {
   // The name is asked for again, and a token holding one is no number.
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
@@ -141,7 +141,7 @@ std::string status_after(const std::string &keys) {
   return at == std::string::npos ? screen : screen.substr(at + 19);
 }
 
-TEST(WineConsole, CtrlZThenEnterAtTheStartOfALineEndsTheInput) {
+TEST(Console, CtrlZThenEnterAtTheStartOfALineEndsTheInput) {
   // Before any player: status 1. After a complete one: the report and
   // status 0, where a run that took Ctrl-Z for a name would wait for more.
   EXPECT_EQ(status_after("\032\rRui 25 180 75 10 20 8 1 1\r"), "0x1");
@@ -150,7 +150,7 @@ TEST(WineConsole, CtrlZThenEnterAtTheStartOfALineEndsTheInput) {
   EXPECT_EQ(status_after("R\032i 25 180 75 10 20 8 1 1\r"), "0x0");
 }
 
-TEST(WineConsole, RunLeavesTheConsoleModesAsFound) {
+TEST(Console, RunLeavesTheConsoleModesAsFound) {
   PtySession s;
   ASSERT_TRUE(start(s, watched())) << s.seen;
   answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
@@ -161,7 +161,7 @@ TEST(WineConsole, RunLeavesTheConsoleModesAsFound) {
       << shown(s.seen);
 }
 
-TEST(WineConsole, CtrlCEndsTheRunWithTheConsoleModesAsFound) {
+TEST(Console, CtrlCEndsTheRunWithTheConsoleModesAsFound) {
   PtySession s;
   ASSERT_TRUE(start(s, watched())) << s.seen;
   type(s, "\003");
