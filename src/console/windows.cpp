@@ -22,8 +22,9 @@ void restore_console() {
   if (changed_mode) SetConsoleMode(output, found);
 }
 
-// Ctrl-C and Ctrl-Break end the run, as the system's own handler would end
-// it, once the console is as it was found.
+// Once the console is as it was found, Ctrl-C and Ctrl-Break end the run
+// with the status the system's own handler gives; the other events (the
+// window closed, a logoff) go on to that handler.
 BOOL WINAPI end_by_control(DWORD event) {
   restore_console();
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
