@@ -1,18 +1,28 @@
 // The standard port on Windows: the process's standard handles. A handle
 // that GetConsoleMode accepts is a console, read and written in UTF-16 and
-// translated here to and from code page 850; any other handle carries the
-// bytes as they are, with no text-mode translation of line ends or of
-// Ctrl-Z. What the console can do is decided here, once, at start.
+// translated here to and from code page 850; any other handle carries bytes
+// in the character set --encoding names, with no text-mode translation of
+// line ends or of Ctrl-Z. What the console can do is decided here, once, at
+// start.
 #include "console.h"
 #include "cp850.h"
 #include "port.h"
+#include "windows_port.h"
 
-#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 namespace {
 
+// The C library's standard streams, which the answers to the options and
+// their messages go through before the console starts, are text streams on
+// Windows: each LF would go out as CR LF. They are made binary first.
+[[maybe_unused]] const bool binary_streams = [] {
+  for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
+  return true;
+}();
+
 HANDLE input, output;
-bool input_console, output_console;
 DWORD found;            // the output console's mode as the run found it
 bool changed_mode;      // whether the run changed it
 bool line_start = true; // console input: the next character begins a line
@@ -32,10 +42,16 @@ BOOL WINAPI end_by_control(DWORD event) {
   return FALSE;
 }
 
-// Output that cannot be written ends the run at once.
-[[noreturn]] void fail_output() {
+// Output that cannot be written ends the run at once, saying why.
+[[noreturn]] void fail_output(DWORD error) {
+  tell_write_failure(error);
   restore_console();
   ExitProcess(2);
+}
+
+// The error of a write that failed, or that wrote nothing.
+DWORD write_error(BOOL ok) {
+  return ok ? ERROR_WRITE_FAULT : GetLastError();
 }
 
 DWORD at_most(std::size_t size, DWORD limit) {
@@ -74,9 +90,8 @@ std::size_t read_console(char *buffer, std::size_t size) {
 void write_file(const char *bytes, std::size_t size) {
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(output, bytes, at_most(size, 1 << 30), &n, nullptr) ||
-        n == 0)
-      fail_output();
+    BOOL ok = WriteFile(output, bytes, at_most(size, 1 << 30), &n, nullptr);
+    if (!ok || n == 0) fail_output(write_error(ok));
     bytes += n;
     size -= n;
   }
@@ -91,9 +106,8 @@ void write_console(const char *bytes, std::size_t size) {
       units[k] = cp850_to_utf16(static_cast<unsigned char>(bytes[k]));
     for (DWORD done = 0; done < count;) {
       DWORD n = 0;
-      if (!WriteConsoleW(output, units + done, count - done, &n, nullptr) ||
-          n == 0)
-        fail_output();
+      BOOL ok = WriteConsoleW(output, units + done, count - done, &n, nullptr);
+      if (!ok || n == 0) fail_output(write_error(ok));
       done += n;
     }
     bytes += count;
@@ -114,23 +128,22 @@ bool enable_controls() {
 
 } // namespace
 
-void console_start() {
+void console_start(Encoding redirected) {
   input = GetStdHandle(STD_INPUT_HANDLE);
   output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
-  input_console = GetConsoleMode(input, &mode) != 0;
-  output_console = GetConsoleMode(output, &found) != 0;
+  bool typed = GetConsoleMode(input, &mode) != 0;
+  bool shown = GetConsoleMode(output, &found) != 0;
   Port port{};
-  port.read = input_console ? read_console : read_file;
-  port.write = output_console ? write_console : write_file;
-  // The core sees code page 850 both ways: the translation is this port's.
-  port.utf8_input = false;
-  port.utf8_output = false;
-  port.controls = output_console && enable_controls();
+  port.read = typed ? read_console : read_file;
+  port.write = shown ? write_console : write_file;
+  describe_streams(port, typed, shown, redirected);
+  port.controls = shown && enable_controls();
   console_open(port);
 }
 
 void console_end() {
+  end_line();
   flush_output();
   restore_console();
 }
