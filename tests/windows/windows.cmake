@@ -2,10 +2,11 @@
 # emulator. Included by tests/CMakeLists.txt in place of what follows the
 # definition of hockey_tests there, which is POSIX only.
 #
-# A test file that needs POSIX (fork and exec, pseudo-terminals) is not
-# compiled for Windows: each of its tests becomes a stand-in that is skipped
-# with its reason, and so is each test that tests/CMakeLists.txt adds to
-# CTest, so that every test shows in the Windows run, skipped or not.
+# A test file that needs POSIX (fork and exec, pseudo-terminals, iconv, job
+# control) is not compiled for Windows: each of its tests becomes a
+# stand-in that is skipped with its reason, and so is each test that
+# tests/CMakeLists.txt adds to CTest, so that every test shows in the
+# Windows run, skipped or not.
 
 # The test files whose tests the wine tests also run against hockey.exe.
 include(${CMAKE_CURRENT_LIST_DIR}/wine_files.cmake)
@@ -15,13 +16,22 @@ function(posix_reason source result)
   file(READ ${source} text)
   get_filename_component(name ${source} NAME)
   set(reason "")
-  if(text MATCHES "#include \"pty_session.h\"")
-    set(reason "needs a POSIX pseudo-terminal: the console sessions of "
-      "hockey.exe run under wine as the Console tests of hockey_wine_tests")
-  elseif(text MATCHES "#include \"run_binary.h\"" AND
-         name IN_LIST hockey_wine_test_files)
+  if(name IN_LIST hockey_wine_test_files)
     set(reason "runs the program by fork and exec: run against hockey.exe "
       "under wine in hockey_wine_tests")
+  elseif(text MATCHES "#include \"locales.h\"")
+    set(reason "needs the C library's iconv and locales made by localedef: "
+      "Linux only (the console's code pages are checked under wine by "
+      "hockey_wine_tests)")
+  elseif(text MATCHES "#include \"job_control.h\"")
+    set(reason "stops and continues the program on a POSIX terminal (job "
+      "control): Linux only")
+  elseif(text MATCHES "O_NONBLOCK")
+    set(reason "needs descriptors left non-blocking (O_NONBLOCK), which "
+      "Windows handles never are: Linux only")
+  elseif(text MATCHES "#include \"pty_session.h\"")
+    set(reason "needs a POSIX pseudo-terminal: hockey.exe on a console runs "
+      "under wine as the Console tests of hockey_wine_tests")
   elseif(text MATCHES "#include \"run_binary.h\"")
     set(reason "runs the program by fork and exec and measures it with wait4: "
       "Linux only")
@@ -46,12 +56,17 @@ foreach(source IN LISTS all_sources)
     continue()
   endif()
   file(READ ${path} text)
-  if(text MATCHES "TEST_[A-Z]+\\(")
-    message(FATAL_ERROR "${source}: only TEST can be stood in for on Windows")
+  if(text MATCHES "\n(TEST_F|TYPED_TEST|TYPED_TEST_P)\\(")
+    message(FATAL_ERROR "${source}: only TEST and TEST_P can be stood in for "
+      "on Windows")
   endif()
-  string(REGEX MATCHALL "\nTEST\\([A-Za-z0-9_]+,[ \n]*[A-Za-z0-9_]+\\)" tests "${text}")
+  # A TEST_P stands in as the TEST of its suite and name, once for all its
+  # parameters.
+  string(REGEX MATCHALL "\nTEST(_P)?\\([A-Za-z0-9_]+,[ \n]*[A-Za-z0-9_]+\\)"
+    tests "${text}")
   foreach(test IN LISTS tests)
     string(REGEX REPLACE ",[ \n]*" ", " test "${test}")
+    string(REPLACE "TEST_P(" "TEST(" test "${test}")
     string(APPEND standins "\n${test} {\n  GTEST_SKIP() << \"${reason}\";\n}\n")
   endforeach()
 endforeach()

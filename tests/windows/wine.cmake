@@ -20,7 +20,7 @@ set(wine_hockey ${CMAKE_CURRENT_BINARY_DIR}/wine-hockey)
 file(CONFIGURE OUTPUT ${wine_hockey} @ONLY CONTENT [[
 #!/bin/sh
 if [ -n "$HOCKEY_CONSOLE_RUN" ]; then
-  exec "@wine_run@" "@wine_prefix@" "@console_run@" "@windows_program@"
+  exec "@wine_run@" "@wine_prefix@" "@console_run@" "@windows_program@" "$@"
 fi
 exec "@wine_run@" "@wine_prefix@" "@windows_program@" "$@"
 ]])
@@ -33,10 +33,14 @@ add_executable(hockey_wine_tests
   run_binary.cpp
   windows/wine_console_test.cpp
 )
-target_link_libraries(hockey_wine_tests PRIVATE GTest::gtest_main hockey_options)
+target_link_libraries(hockey_wine_tests PRIVATE
+  hockey_console_seam GTest::gtest_main hockey_options)
 target_include_directories(hockey_wine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# HOCKEY_WINE: the few expectations that differ on Windows, such as the
+# system's reason for a failed write.
 target_compile_definitions(hockey_wine_tests PRIVATE
-  HOCKEY_BINARY="${wine_hockey}" PEAK_BINARY="$<TARGET_FILE:peak>")
+  HOCKEY_BINARY="${wine_hockey}" PEAK_BINARY="$<TARGET_FILE:peak>"
+  HOCKEY_EMULATOR="" HOCKEY_VERSION="${PROJECT_VERSION}" HOCKEY_WINE=1)
 add_dependencies(hockey_wine_tests peak)
 # Named Wine.<test>: the Linux program's tests of the same name may stand
 # in the same tree.
