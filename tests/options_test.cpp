@@ -37,7 +37,8 @@ const ArgumentCase argument_cases[] = {
     {{"--encoding=cp850"}, 0, dialogue_cp850, ""},
     {{"--encoding=utf-8"}, 0, utf8(dialogue_cp850), ""},
     {{"--encoding=UTF-8"}, 0, utf8(dialogue_cp850), ""},
-    {{"--encoding=locale"}, 0, utf8(dialogue_cp850), ""}, // LANG=C.UTF-8
+    // LANG=C.UTF-8; on Windows, no console: UTF-8 either way.
+    {{"--encoding=locale"}, 0, utf8(dialogue_cp850), ""},
     {{"--encoding=utf-8", "--encoding=cp850"}, 0, dialogue_cp850, ""},
     {{"--"}, 0, dialogue_cp850, ""},
     {{"--bogus"}, 2, "", refusal("unknown option '--bogus'")},

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iconv.h>
 #include <string>
 #include <sys/mman.h>
@@ -157,6 +158,25 @@ TEST(Console, CharacterOutsideTheCodePageIsRefused) {
                                utf8(idade + idade) + "25 180 75 10 20 8 1\n" +
                                numbers + "1\n" + clear +
                                laid_out_report("Ana"));
+}
+
+TEST(Console, FailedWriteSaysWhyOnTheConsole) {
+  // The output is a full disk, standard error the console: the greeting
+  // cannot be written, and the message shows on the console, in the
+  // system's words, on one line.
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  PtyStart p;
+  p.environment = console;
+  p.output_fd = full;
+  PtySession s = start_on_pty_with(p);
+  EXPECT_EQ(finish(s), 2);
+  close(full);
+  const std::string prefix = "hockey: cannot write the output: ";
+  std::string screen = shown(s.seen);
+  EXPECT_EQ(screen.rfind(prefix, 0), 0u) << screen;
+  EXPECT_GT(screen.size(), prefix.size() + 1) << screen;
+  EXPECT_EQ(screen.find('\n'), screen.size() - 1) << screen;
 }
 
 // Under the launcher that types `keys` into the console's input ahead of
