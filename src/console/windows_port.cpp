@@ -46,9 +46,9 @@ Charset console_charset() {
 }
 
 // The columns a report is laid out to: one short of the console window's
-// width (80 when it cannot be had). A console moves the cursor to the next
-// line as soon as a line's last column is written, so a line that filled
-// the window and then ended would leave an empty line after it.
+// width, or of 80 when that cannot be had. A console moves the cursor to
+// the next line as soon as a line's last column is written, so a line that
+// filled the window and then ended would leave an empty line after it.
 int console_width() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   int columns = 0;
