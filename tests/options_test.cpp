@@ -37,7 +37,8 @@ const ArgumentCase argument_cases[] = {
     {{"--encoding=cp850"}, 0, dialogue_cp850, ""},
     {{"--encoding=utf-8"}, 0, utf8(dialogue_cp850), ""},
     {{"--encoding=UTF-8"}, 0, utf8(dialogue_cp850), ""},
-    {{"--encoding=locale"}, 0, utf8(dialogue_cp850), ""}, // LANG=C.UTF-8
+    // LANG=C.UTF-8; on Windows, no console: UTF-8 either way.
+    {{"--encoding=locale"}, 0, utf8(dialogue_cp850), ""},
     {{"--encoding=utf-8", "--encoding=cp850"}, 0, dialogue_cp850, ""},
     {{"--"}, 0, dialogue_cp850, ""},
     {{"--bogus"}, 2, "", refusal("unknown option '--bogus'")},
@@ -83,6 +84,11 @@ TEST(Options, EachArgumentWithItsStatusAndStreams) {
 }
 
 TEST(Options, WrongArgumentAtATerminalClearsNothing) {
+#ifdef HOCKEY_WINE
+  GTEST_SKIP() << "wine draws its console on the terminal with control "
+                  "sequences of its own: Console.WrongArgumentClearsNothing "
+                  "checks this on the console";
+#endif
   for (const char *argument : {"--bogus", "--help", "--version"}) {
     PtyStart start;
     start.environment = {"TERM=xterm"};
@@ -101,6 +107,22 @@ TEST(Options, WrongArgumentAtATerminalClearsNothing) {
   }
 }
 
+// Checks the message of a failed write: the prefix and the system's reason,
+// on one line. The C library's reason on Linux; on Windows the system's own
+// words, which are wine's under wine, and the C library's for the answers
+// to the options.
+void expect_write_failure(const std::string &error, const char *reason) {
+  const std::string prefix = "hockey: cannot write the output: ";
+#ifdef HOCKEY_WINE
+  (void)reason;
+  EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+  EXPECT_GT(error.size(), prefix.size() + 1) << error;
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+#else
+  EXPECT_EQ(error, prefix + reason + "\n");
+#endif
+}
+
 TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
@@ -110,8 +132,7 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     Invoked run = run_hockey_args(arguments, one_player, {}, full);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.error,
-              "hockey: cannot write the output: No space left on device\n");
+    expect_write_failure(run.error, "No space left on device");
   }
   close(full);
 
@@ -121,7 +142,7 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   Invoked run = run_hockey_args({}, one_player, {}, gone[1]);
   close(gone[1]);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.error, "hockey: cannot write the output: Broken pipe\n");
+  expect_write_failure(run.error, "Broken pipe");
 }
 
 } // namespace

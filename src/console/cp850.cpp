@@ -106,3 +106,12 @@ std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
   *used = from;
   return to;
 }
+
+char16_t cp850_to_utf16(unsigned char byte) {
+  return byte < 0x80 ? byte : cp850_upper[byte - 0x80];
+}
+
+char utf16_to_cp850(char16_t unit) {
+  int mapped = cp850_from_unicode(unit);
+  return mapped < 0 ? unmappable : static_cast<char>(mapped);
+}

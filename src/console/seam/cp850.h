@@ -17,3 +17,10 @@ constexpr char unmappable = '\0';
 // `final`; `*used` tells how many bytes were translated.
 std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
                           std::size_t *used);
+
+// The UTF-16 unit of a code page 850 byte, for consoles that take UTF-16.
+char16_t cp850_to_utf16(unsigned char byte);
+
+// The code page 850 byte of a UTF-16 unit, or `unmappable` where the code
+// page has no such character (each half of a surrogate pair included).
+char utf16_to_cp850(char16_t unit);

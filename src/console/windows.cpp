@@ -1,0 +1,149 @@
+// The standard port on Windows: the process's standard handles. A handle
+// that GetConsoleMode accepts is a console, read and written in UTF-16 and
+// translated here to and from code page 850; any other handle carries bytes
+// in the character set --encoding names, with no text-mode translation of
+// line ends or of Ctrl-Z. What the console can do is decided here, once, at
+// start.
+#include "console.h"
+#include "cp850.h"
+#include "port.h"
+#include "windows_port.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+// The C library's standard streams, which the answers to the options and
+// their messages go through before the console starts, are text streams on
+// Windows: each LF would go out as CR LF. They are made binary first.
+[[maybe_unused]] const bool binary_streams = [] {
+  for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
+  return true;
+}();
+
+HANDLE input, output;
+DWORD found;            // the output console's mode as the run found it
+bool changed_mode;      // whether the run changed it
+bool line_start = true; // console input: the next character begins a line
+bool typed_end;         // console input: Ctrl-Z began a line
+
+void restore_console() {
+  if (changed_mode) SetConsoleMode(output, found);
+}
+
+// Once the console is as it was found, Ctrl-C and Ctrl-Break end the run
+// with the status the system's own handler gives; the other events (the
+// window closed, a logoff) go on to that handler.
+BOOL WINAPI end_by_control(DWORD event) {
+  restore_console();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+  return FALSE;
+}
+
+// Output that cannot be written ends the run at once, saying why.
+[[noreturn]] void fail_output(DWORD error) {
+  tell_write_failure(error);
+  restore_console();
+  ExitProcess(2);
+}
+
+// The error of a write that failed, or that wrote nothing.
+DWORD write_error(BOOL ok) {
+  return ok ? ERROR_WRITE_FAULT : GetLastError();
+}
+
+DWORD at_most(std::size_t size, DWORD limit) {
+  return size < limit ? static_cast<DWORD>(size) : limit;
+}
+
+std::size_t read_file(char *buffer, std::size_t size) {
+  DWORD n = 0;
+  if (!ReadFile(input, buffer, at_most(size, 1 << 30), &n, nullptr)) return 0;
+  return n; // a broken pipe or an unreadable input counts as ended
+}
+
+// The console collects a line, echoed and edited as its own settings say,
+// and hands it over with CR LF at its end. Ctrl-Z at the start of a line
+// ends the input. A read that Ctrl-C interrupts returns nothing, with
+// ERROR_OPERATION_ABORTED: it is made again, for the handler to end the run.
+std::size_t read_console(char *buffer, std::size_t size) {
+  static wchar_t units[4096];
+  DWORD n = 0;
+  for (;;) {
+    if (typed_end) return 0;
+    SetLastError(ERROR_SUCCESS);
+    BOOL ok = ReadConsoleW(input, units, at_most(size, 4096), &n, nullptr);
+    if (ok && n > 0) break;
+    if (GetLastError() != ERROR_OPERATION_ABORTED) return 0;
+  }
+  if (line_start && units[0] == 0x1A) {
+    typed_end = true;
+    return 0;
+  }
+  line_start = units[n - 1] == L'\n';
+  for (DWORD k = 0; k < n; ++k) buffer[k] = utf16_to_cp850(units[k]);
+  return n;
+}
+
+void write_file(const char *bytes, std::size_t size) {
+  while (size > 0) {
+    DWORD n = 0;
+    BOOL ok = WriteFile(output, bytes, at_most(size, 1 << 30), &n, nullptr);
+    if (!ok || n == 0) fail_output(write_error(ok));
+    bytes += n;
+    size -= n;
+  }
+}
+
+// WriteConsoleW shows every character whatever the console's code page.
+void write_console(const char *bytes, std::size_t size) {
+  static wchar_t units[4096];
+  while (size > 0) {
+    DWORD count = at_most(size, 4096);
+    for (DWORD k = 0; k < count; ++k)
+      units[k] = cp850_to_utf16(static_cast<unsigned char>(bytes[k]));
+    for (DWORD done = 0; done < count;) {
+      DWORD n = 0;
+      BOOL ok = WriteConsoleW(output, units + done, count - done, &n, nullptr);
+      if (!ok || n == 0) fail_output(write_error(ok));
+      done += n;
+    }
+    bytes += count;
+    size -= count;
+  }
+}
+
+// The screen is cleared by control sequences, which the console takes once
+// asked to; its mode is put back at the end, at Ctrl-C and on a failed
+// write. A console that refuses (before Windows 10) is not cleared.
+bool enable_controls() {
+  if ((found & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
+  SetConsoleCtrlHandler(end_by_control, TRUE);
+  changed_mode =
+      SetConsoleMode(output, found | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  return changed_mode;
+}
+
+} // namespace
+
+void console_start(Encoding redirected) {
+  input = GetStdHandle(STD_INPUT_HANDLE);
+  output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  bool typed = GetConsoleMode(input, &mode) != 0;
+  bool shown = GetConsoleMode(output, &found) != 0;
+  Port port{};
+  port.read = typed ? read_console : read_file;
+  port.write = shown ? write_console : write_file;
+  describe_streams(port, typed, shown, redirected);
+  port.controls = shown && enable_controls();
+  console_open(port);
+}
+
+void console_end() {
+  end_line();
+  flush_output();
+  restore_console();
+}

@@ -1,0 +1,18 @@
+// What the Windows port learns of its streams beside windows.cpp: Windows
+// only.
+#pragma once
+
+#include "console.h"
+#include "port.h"
+
+#include <windows.h>
+
+// Sets the character sets of `port`, the console's width and whether it
+// echoes. A console (`typed` for the input, `shown` for the output) is read
+// and written in UTF-16 by windows.cpp, and so is code page 850 here; a
+// redirected stream is in `redirected`.
+void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
+
+// Tells on standard error why the output could not be written, `error`
+// being the system's error code; a failure to tell it is ignored.
+void tell_write_failure(DWORD error);

@@ -1,0 +1,32 @@
+// Redirected input and output are bytes, whatever the platform: no line end
+// is translated either way, and Ctrl-Z (0x1A) is an ordinary byte, not an
+// end of input as in a Windows text-mode stream.
+#include "dialogue.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogue;
+
+namespace {
+
+TEST(Redirected, CtrlZIsAnOrdinaryByte) {
+  // A name holds it, and a line that is Ctrl-Z alone is the next name.
+  Outcome run =
+      run_hockey("R\032i 25 180 75 10 20 8 1 0\n\032\n25 180 75 10 20 8 1 1");
+  auto tie = [](const std::string &nome) {
+    return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  };
+  EXPECT_EQ(run.output,
+            banner + player(1) + player(2) + tie("R\032i") + tie("\032"));
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Redirected, LineEndsPassUntranslated) {
+  // CR LF in the input is white space; the output's line ends stay LF.
+  Outcome run = run_hockey("Rui\r\n25 180 75\r\n10 20 8 1\r\n1\r\n");
+  EXPECT_EQ(run.output, banner + player(1) + rui_report);
+  EXPECT_EQ(run.output.find('\r'), std::string::npos);
+}
+
+} // namespace

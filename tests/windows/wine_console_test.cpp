@@ -1,0 +1,383 @@
+// hockey.exe in a Windows console: wine gives it a real console on a
+// pseudo-terminal, whose UTF-8 it translates to and from the UTF-16 that the
+// program reads and writes. Texts with accents both ways, a character that
+// code page 850 lacks, the screen cleared, the report laid out to the
+// console window, the options, --encoding=locale as the console's code
+// page, and the console modes as found after the run, whether it ends by
+// itself or by Ctrl-C.
+#include "dialogue.h"
+#include "layout_check.h"
+#include "pty_session.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <iconv.h>
+#include <string>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace dialogue;
+
+namespace {
+
+// wine draws the console in the terminal's UTF-8 (from LANG); Enter reaches
+// the console as a carriage return.
+const std::vector<std::string> console = {"TERM=xterm", "LANG=C.UTF-8"};
+
+const std::string clear = "\033[H\033[2J";
+const std::string numbers =
+    utf8(altura + peso + golos + pres + pen + factor + cont);
+
+// Rui's report as a console of 80 columns shows it: laid out to 79.
+std::string laid_out_report(const std::string &nome) {
+  std::string r =
+      utf8(report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20"));
+  std::size_t at = r.find(" campeonato");
+  if (at != std::string::npos) r[at] = '\n';
+  return r + "\n";
+}
+
+// What the terminal shows, as the console's lines. wine draws the console
+// with control sequences of its own (the cursor hidden and shown, erase to
+// the end of the line, the cursor moved over blanks) and ends a row with a
+// line end where the console wraps a line too: those are taken out and the
+// blanks put back. A row that fills the window's `columns` was wrapped; any
+// shorter one was ended by the program or by the operator's Enter. The
+// program's clear-screen sequence passes through wine as it is, and stays.
+std::string shown(const std::string &seen, std::size_t columns = 80) {
+  std::string text;
+  std::size_t column = 0;
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    char c = seen[k];
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (column < columns) text += '\n';
+      column = 0;
+      continue;
+    }
+    if (c != '\033' || k + 1 == seen.size() || seen[k + 1] != '[') {
+      text += c;
+      column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      continue;
+    }
+    std::size_t end = k + 2;
+    while (end < seen.size() && (seen[end] < '@' || seen[end] > '~')) ++end;
+    if (end == seen.size()) break;
+    std::string parameters = seen.substr(k + 2, end - k - 2);
+    if (seen[end] == 'C') {
+      std::size_t n = parameters.empty() ? 1 : std::stoul(parameters);
+      text.append(n, ' ');
+      column += n;
+    } else if (seen[end] == 'H' || seen[end] == 'J') {
+      text += seen.substr(k, end - k + 1);
+      column = 0;
+    }
+    k = end;
+  }
+  return text;
+}
+
+// What the screen shows after the last clear.
+std::string after_clear(const std::string &screen) {
+  std::size_t at = screen.rfind(clear);
+  return at == std::string::npos ? "(no clear) " + screen
+                                 : screen.substr(at + clear.size());
+}
+
+// Waits for the name prompt and for wine's console to take the keys: it
+// sets the terminal raw a moment after the program's first output, and
+// keys typed before would be echoed and translated by the terminal itself.
+bool ready(PtySession &s) {
+  if (!wait_for(s, "jogador:")) return false;
+  for (int tries = 0; tries < 10000; ++tries) {
+    termios t{};
+    if (tcgetattr(s.master, &t) == 0 && (t.c_lflag & ECHO) == 0) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// Starts the program on a pseudo-terminal as `start` says, and waits until
+// it can be typed at.
+bool start(PtySession &s, const PtyStart &start) {
+  s = start_on_pty_with(start);
+  return ready(s);
+}
+
+bool start(PtySession &s, const std::vector<std::string> &environment) {
+  PtyStart p;
+  p.environment = environment;
+  return start(s, p);
+}
+
+// Types one answer line and waits until the program asks `next`.
+void answer(PtySession &s, const std::string &line, const std::string &next) {
+  std::size_t from = s.seen.size();
+  type(s, line + "\r");
+  ASSERT_TRUE(wait_for(s, next, from)) << shown(s.seen);
+}
+
+TEST(Console, BannerPromptsAndReportShowWithAccents) {
+  PtySession s;
+  ASSERT_TRUE(start(s, console)) << s.seen;
+  answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
+  type(s, "1\r");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(shown(s.seen), clear + utf8(banner + name_prompt(1)) +
+                               "Rui 25 180 75 10 20 8 1\n" + utf8(idade) +
+                               numbers + "1\n" + clear +
+                               laid_out_report("Rui"));
+}
+
+TEST(Console, TypedAccentedNameComesBackInTheReport) {
+  PtySession s;
+  ASSERT_TRUE(start(s, console)) << s.seen;
+  answer(s, "JoãoÇé 25 180 75 10 20 8 1", "caracter:");
+  type(s, "1\r");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(after_clear(shown(s.seen)), laid_out_report("Jo\306o\200\202"));
+}
+
+TEST(Console, CharacterOutsideTheCodePageIsRefused) {
+  // The name is asked for again, and a token holding one is no number.
+  PtySession s;
+  ASSERT_TRUE(start(s, console)) << s.seen;
+  answer(s, "a€ő", "jogador:");
+  answer(s, "Ana €25", utf8(idade));
+  answer(s, "25 180 75 10 20 8 1", "caracter:");
+  type(s, "1\r");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(shown(s.seen), clear + utf8(banner + name_prompt(1)) + "a€ő\n" +
+                               utf8(name_prompt(1)) + "Ana €25\n" +
+                               utf8(idade + idade) + "25 180 75 10 20 8 1\n" +
+                               numbers + "1\n" + clear +
+                               laid_out_report("Ana"));
+}
+
+TEST(Console, FailedWriteSaysWhyOnTheConsole) {
+  // The output is a full disk, standard error the console: the greeting
+  // cannot be written, and the message shows on the console, in the
+  // system's words, on one line.
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  PtyStart p;
+  p.environment = console;
+  p.output_fd = full;
+  PtySession s = start_on_pty_with(p);
+  EXPECT_EQ(finish(s), 2);
+  close(full);
+  const std::string prefix = "hockey: cannot write the output: ";
+  std::string screen = shown(s.seen);
+  EXPECT_EQ(screen.rfind(prefix, 0), 0u) << screen;
+  EXPECT_GT(screen.size(), prefix.size() + 1) << screen;
+  EXPECT_EQ(screen.find('\n'), screen.size() - 1) << screen;
+}
+
+// Under the launcher that types `keys` into the console's input ahead of
+// the run and reports the console modes and the status after it, with the
+// console in code page `cp` if it is not 0.
+std::vector<std::string> watched(const std::string &keys = "", int cp = 0) {
+  std::vector<std::string> e = console;
+  e.push_back("HOCKEY_CONSOLE_RUN=1");
+  if (!keys.empty()) e.push_back("HOCKEY_CONSOLE_KEYS=" + keys);
+  if (cp != 0) e.push_back("HOCKEY_CONSOLE_CP=" + std::to_string(cp));
+  return e;
+}
+
+// What descriptor `fd` holds, from its start.
+std::string contents(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
+  // Three players with the same score, one with the longest name there is.
+  // Each line is one column short of the window, which moves the cursor on
+  // as soon as a line's last column is written. The console's own rows are
+  // read, its buffer made far wider than the window so that each row is a
+  // line as the program ended it: wine draws the rows on the terminal with
+  // line ends of its own.
+  const std::string nome39 = "Bartolomeu" + std::string(29, 'o');
+  auto tie = [](const std::string &nome) {
+    return utf8(
+        report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20"));
+  };
+  std::string path = temporary_directory() + "/hockey-screen-XXXXXX";
+  int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  for (unsigned short columns : {40, 80, 132}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    PtyStart p;
+    p.environment = watched();
+    p.environment.push_back("HOCKEY_CONSOLE_SCREEN=Z:" + path);
+    p.columns = columns;
+    PtySession s;
+    ASSERT_TRUE(start(s, p)) << s.seen;
+    type(s, "Rui 25 180 75 10 20 8 1 0\r" + nome39 +
+                " 25 180 75 10 20 8 1 0\rZé 25 180 75 10 20 8 1 1\r");
+    EXPECT_EQ(finish(s), 0);
+    EXPECT_NE(shown(s.seen).find("modes kept, status 0x0"), std::string::npos)
+        << shown(s.seen);
+    // wine keeps the clear sequence in the console's buffer as characters,
+    // which go to the terminal as they are; a console that takes it as a
+    // sequence keeps nothing of it, and its window holds the reports alone.
+    std::string rows = contents(fd);
+    std::size_t at = rows.rfind(clear);
+    if (at != std::string::npos) rows.erase(0, at + clear.size());
+    layout::expect_laid_out(rows, {tie("Rui"), tie(nome39), tie("Z\202")},
+                            columns - 1u, layout::utf8_characters, "\n", "A");
+  }
+  close(fd);
+  unlink(path.c_str());
+}
+
+TEST(Console, WrongArgumentClearsNothing) {
+  // The answers to the options go out before the console is set up.
+  for (const char *argument : {"--bogus", "--help", "--version"}) {
+    SCOPED_TRACE(argument);
+    PtyStart p;
+    p.environment = console;
+    p.arguments = {argument};
+    PtySession s = start_on_pty_with(p);
+    int status = finish(s);
+    std::string screen = shown(s.seen);
+    EXPECT_EQ(screen.find("\033[2J"), std::string::npos);
+    EXPECT_EQ(screen.find("Vamos"), std::string::npos);
+    if (std::string(argument) == "--bogus") {
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(screen,
+                "hockey: unknown option '--bogus'; see 'hockey --help'\n");
+    } else if (std::string(argument) == "--version") {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(screen, "hockey " HOCKEY_VERSION "\n");
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(screen.rfind("Usage: hockey [--encoding=NAME]\n", 0), 0u)
+          << screen;
+    }
+  }
+}
+
+// The status that the launcher reports after a run on `keys` alone.
+std::string status_after(const std::string &keys) {
+  PtySession s = start_on_pty(watched(keys));
+  finish(s);
+  std::string screen = shown(s.seen);
+  std::size_t at = screen.rfind("modes kept, status ");
+  return at == std::string::npos ? screen : screen.substr(at + 19);
+}
+
+TEST(Console, CtrlZThenEnterAtTheStartOfALineEndsTheInput) {
+  // Before any player: status 1. After a complete one: the report and
+  // status 0, where a run that took Ctrl-Z for a name would wait for more.
+  EXPECT_EQ(status_after("\032\rRui 25 180 75 10 20 8 1 1\r"), "0x1\n");
+  EXPECT_EQ(status_after("Rui 25 180 75 10 20 8 1 0\r\032\r"), "0x0\n");
+  // Anywhere else it is an ordinary character: here, in a name.
+  EXPECT_EQ(status_after("R\032i 25 180 75 10 20 8 1 1\r"), "0x0\n");
+}
+
+TEST(Console, RunLeavesTheConsoleModesAsFound) {
+  PtySession s;
+  ASSERT_TRUE(start(s, watched())) << s.seen;
+  answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
+  type(s, "1\r");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_NE(
+      shown(s.seen).find(laid_out_report("Rui") + "\nmodes kept, status 0x0\n"),
+      std::string::npos)
+      << shown(s.seen);
+}
+
+TEST(Console, CtrlCEndsTheRunWithTheConsoleModesAsFound) {
+  PtySession s;
+  ASSERT_TRUE(start(s, watched())) << s.seen;
+  type(s, "\003");
+  EXPECT_EQ(finish(s), 0);
+  // STATUS_CONTROL_C_EXIT, as the system's own handler ends a run.
+  EXPECT_NE(shown(s.seen).find(utf8(name_prompt(1)) +
+                               "\nmodes kept, status 0xc000013a\n"),
+            std::string::npos)
+      << shown(s.seen);
+
+  // wine hands Linux the low byte of the status.
+  PtySession t;
+  ASSERT_TRUE(start(t, console)) << t.seen;
+  type(t, "\003");
+  EXPECT_EQ(finish(t), 0x3A);
+}
+
+// `text` in code page `cp` as the C library's iconv has it, a character
+// that the code page lacks written as '?'.
+std::string in_code_page(const std::string &text, int cp) {
+  if (cp == 850) return text;
+  if (cp == 65001) return utf8(text);
+  std::string name = "CP" + std::to_string(cp), out;
+  iconv_t cd = iconv_open(name.c_str(), "CP850");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << name;
+  for (char c : text) {
+    char in[1] = {c}, made[8];
+    char *from = in, *to = made;
+    std::size_t in_left = 1, out_left = sizeof made;
+    bool one =
+        iconv(cd, &from, &in_left, &to, &out_left) == 0 && to == made + 1;
+    out += one ? made[0] : '?';
+  }
+  iconv_close(cd);
+  return out;
+}
+
+TEST(Console, LocaleEncodingWritesTheConsoleCodePage) {
+  // Typed at the console, the output redirected: the texts in the
+  // console's code page, as its other programs read and write bytes.
+  for (int cp : {437, 850, 1252, 65001}) {
+    SCOPED_TRACE("code page " + std::to_string(cp));
+    int out = memfd_create("output", MFD_CLOEXEC);
+    ASSERT_GE(out, 0);
+    PtyStart p;
+    p.environment = watched("Rui 25 180 75 10 20 8 1 1\r", cp);
+    p.arguments = {"--encoding=locale"};
+    p.output_fd = out;
+    PtySession s = start_on_pty_with(p);
+    EXPECT_EQ(finish(s), 0);
+    EXPECT_NE(shown(s.seen).find("modes kept, status 0x0"), std::string::npos)
+        << shown(s.seen);
+    EXPECT_EQ(contents(out), in_code_page(banner + player(1) + rui_report, cp));
+    close(out);
+  }
+}
+
+TEST(Console, LocaleEncodingReadsTheConsoleCodePage) {
+  // Read from a file, shown on the console: a name in code page 1252, and
+  // one that code page 850 lacks (the euro sign, 0x80), asked for again.
+  std::string path = temporary_directory() + "/hockey-input-XXXXXX";
+  int in = mkstemp(path.data());
+  ASSERT_GE(in, 0);
+  ASSERT_TRUE(write_all(in, "\200 Jo\343o 25 180 75 10 20 8 1 1\n"));
+  close(in);
+  PtyStart p;
+  p.environment = watched("", 1252);
+  p.environment.push_back("HOCKEY_CONSOLE_INPUT=Z:" + path);
+  p.arguments = {"--encoding=locale"};
+  PtySession s = start_on_pty_with(p);
+  EXPECT_EQ(finish(s), 0);
+  unlink(path.c_str());
+  std::string screen = shown(s.seen);
+  EXPECT_NE(screen.find(utf8(name_prompt(1) + name_prompt(1) + idade)),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(laid_out_report("Jo\306o") + "\nmodes kept"),
+            std::string::npos)
+      << screen;
+}
+
+} // namespace
