@@ -1,5 +1,6 @@
 # Makes the Windows zip with cpack, as a user of the build would, and checks
-# what it holds: hockey.exe and the README, in hockey-VERSION-win64/.
+# what it holds: hockey.exe, the README and the licence, in
+# hockey-VERSION-win64/.
 #
 #   cmake -DBUILD=... -DWORK=... -DVERSION=... -P package.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -17,7 +18,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zip}
 string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" listing "${listing}")
 list(SORT listing)
-set(expected hockey-${VERSION}-win64/README.txt hockey-${VERSION}-win64/hockey.exe)
+set(expected hockey-${VERSION}-win64/LICENSE.txt
+  hockey-${VERSION}-win64/README.txt hockey-${VERSION}-win64/hockey.exe)
 if(failed OR NOT listing STREQUAL expected)
   message(FATAL_ERROR "${zip} holds ${listing}, not ${expected}")
 endif()
