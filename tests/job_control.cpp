@@ -38,15 +38,7 @@ int status_code(int status) {
   std::signal(SIGTTOU, SIG_IGN);
   tcsetpgrp(0, getpid());
   std::signal(SIGTTOU, SIG_DFL);
-  std::vector<char *> envp;
-  for (std::string &e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> command = program_command();
-  std::vector<char *> argv;
-  for (std::string &word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  execve(argv[0], argv.data(), envp.data());
-  _exit(127);
+  exec_program(program_command(), environment);
 }
 
 // The shell: waits for the go-ahead on `go`, starts the program, reports

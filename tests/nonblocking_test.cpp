@@ -30,14 +30,7 @@ pid_t start(int in, int out) {
     dup2(in, 0);
     dup2(out, 1);
     std::signal(SIGPIPE, SIG_DFL);
-    std::vector<std::string> command = program_command();
-    std::vector<char *> argv;
-    for (std::string &word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    char term[] = "TERM=xterm", lang[] = "LANG=C.UTF-8";
-    char *envp[] = {term, lang, nullptr};
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
+    exec_program(program_command(), {"TERM=xterm", "LANG=C.UTF-8"});
   }
   return pid;
 }

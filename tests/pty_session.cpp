@@ -110,18 +110,10 @@ PtySession start_on_pty_with(const PtyStart &start) {
     close(s.master);
     if (login_tty(slave) != 0) _exit(127);
     if (start.output_fd >= 0) dup2(start.output_fd, 1);
-    std::vector<std::string> env = start.environment;
-    std::vector<char *> envp;
-    for (std::string &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     std::vector<std::string> command = program_command();
     command.insert(command.end(), start.arguments.begin(),
                    start.arguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    exec_program(command, start.environment);
   }
   if (s.pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   close(slave);

@@ -55,9 +55,7 @@ pid_t start(int in, int out, std::vector<std::string> environment,
     dup2(out, 1);
     if (err >= 0) dup2(err, 2);
     std::signal(SIGPIPE, SIG_DFL);
-    execve(argv[0].c_str(), pointers(argv).data(),
-           pointers(environment).data());
-    _exit(127);
+    exec_program(argv, environment);
   }
   if (pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   return pid;
@@ -119,6 +117,13 @@ std::vector<std::string> program_command() {
   }
   command.emplace_back(HOCKEY_BINARY);
   return command;
+}
+
+void exec_program(std::vector<std::string> command,
+                  std::vector<std::string> environment) {
+  execve(command[0].c_str(), pointers(command).data(),
+         pointers(environment).data());
+  _exit(127);
 }
 
 bool emulated() {

@@ -22,6 +22,12 @@ constexpr std::size_t output_cap = 8 << 20;
 // runs it where it was built for another processor.
 std::vector<std::string> program_command();
 
+// Runs `command` in place of this process, with `environment`; a command
+// that cannot be run ends the process with status 127. For a child after
+// fork.
+[[noreturn]] void exec_program(std::vector<std::string> command,
+                               std::vector<std::string> environment);
+
 // Whether the program runs under an emulator, so that a measure of its
 // memory would be the emulator's.
 bool emulated();
