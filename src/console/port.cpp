@@ -1,5 +1,5 @@
 // The seam between the console and its byte streams: the one open port.
-#include "streams.h"
+#include "open_port.h"
 
 Port open_port{};
 

@@ -3,7 +3,7 @@
 // number or a run of blanks of any length passes through in constant memory.
 #include "console.h"
 #include "cp850.h"
-#include "streams.h"
+#include "open_port.h"
 
 #include <cstdint>
 #include <cstdlib>

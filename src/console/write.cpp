@@ -4,7 +4,7 @@
 // terminal a paragraph is laid out to the screen's width.
 #include "console.h"
 #include "cp850.h"
-#include "streams.h"
+#include "open_port.h"
 
 #include <cmath>
 #include <cstdint>

@@ -79,7 +79,7 @@ set_property(TARGET hockey_tests PROPERTY SOURCES
 # iconv is no part of Windows: the code page test gets the system's tables.
 target_include_directories(hockey_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(hockey_tests PRIVATE
-  hockey_evaluation hockey_memory_console GTest::gtest_main hockey_options)
+  hockey_evaluation hockey_memory_console GTest::gtest_main hockey_compile_flags)
 gtest_discover_tests(hockey_tests DISCOVERY_TIMEOUT 120)
 
 # What tests/CMakeLists.txt adds to CTest past hockey_tests, skipped here.
@@ -120,5 +120,5 @@ add_test(NAME Windows.PackageHoldsProgramAndReadme
 # The launcher that the wine console tests use to type keys ahead of a run
 # and to see the console modes that it leaves behind.
 add_executable(console_run ${CMAKE_CURRENT_LIST_DIR}/console_run.cpp)
-target_link_libraries(console_run PRIVATE hockey_options)
+target_link_libraries(console_run PRIVATE hockey_compile_flags)
 add_dependencies(hockey_tests hockey console_run)

@@ -34,7 +34,7 @@ add_executable(hockey_wine_tests
   windows/wine_console_test.cpp
 )
 target_link_libraries(hockey_wine_tests PRIVATE
-  hockey_console_seam GTest::gtest_main hockey_options)
+  hockey_console_seam GTest::gtest_main hockey_compile_flags)
 target_include_directories(hockey_wine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # HOCKEY_WINE: the few expectations that differ on Windows, such as the
 # system's reason for a failed write.

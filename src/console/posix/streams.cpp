@@ -1,6 +1,6 @@
 // The POSIX port's knowledge of its streams: the locale's character set, the
 // terminal's width, and the message of a failed write.
-#include "posix_port.h"
+#include "streams.h"
 
 #include "charset.h"
 #include "cp850.h"

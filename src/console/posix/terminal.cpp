@@ -1,14 +1,9 @@
-// The standard port: descriptors 0 and 1 of a POSIX process. What the
-// terminal can do is decided here, once, at start.
-#include "console.h"
-#include "port.h"
-#include "posix_port.h"
+// The terminal at the POSIX port's input: IUTF8 for the run, the signals
+// that stop or end it, and the settings put back as found.
+#include "terminal.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,9 +82,19 @@ void continue_by_signal(int) {
   errno = saved;
 }
 
-// Catches the signals that end or stop the run, so that the terminal is
-// left as it was found, and set up again on continuing.
+} // namespace
+
+bool lacks_utf8_erase() {
+#ifdef IUTF8
+  termios now;
+  return tcgetattr(0, &now) == 0 && (now.c_iflag & IUTF8) == 0;
+#else
+  return false;
+#endif
+}
+
 void watch_terminal() {
+  sigemptyset(&handled);
   for (int s : ending) sigaddset(&handled, s);
   sigaddset(&handled, SIGTSTP);
   sigaddset(&handled, SIGCONT);
@@ -101,84 +106,7 @@ void watch_terminal() {
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
-// Leaves the terminal as found for good: no handler may set it up again.
 void leave_terminal() {
   sigprocmask(SIG_BLOCK, &handled, nullptr);
   restore_terminal();
-}
-
-// Waits until `fd` is ready for `events`; false if it cannot be waited on.
-// A descriptor left non-blocking by whoever shares it gets here rather than
-// having its flags changed: they belong to every process that shares it.
-bool wait_ready(int fd, short events) {
-  pollfd p{fd, events, 0};
-  for (;;) {
-    if (poll(&p, 1, -1) >= 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-std::size_t read_input(char *buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = read(0, buffer, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    // An unreadable input counts as ended.
-    if (!would_block(errno) || !wait_ready(0, POLLIN)) return 0;
-  }
-}
-
-// Output that cannot be written ends the run at once.
-void write_output(const char *bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(1, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && would_block(errno) && wait_ready(1, POLLOUT)) continue;
-    if (n <= 0) {
-      tell_write_failure(n < 0 ? errno : EIO);
-      leave_terminal();
-      _exit(2);
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-// Whether the terminal at input lacks IUTF8, so that the run must set it.
-bool lacks_utf8_erase() {
-#ifdef IUTF8
-  termios now;
-  return tcgetattr(0, &now) == 0 && (now.c_iflag & IUTF8) == 0;
-#else
-  return false;
-#endif
-}
-
-} // namespace
-
-void console_start(Encoding redirected) {
-  // A reader that has gone is a write error, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  sigemptyset(&handled);
-  Port port{};
-  port.read = read_input;
-  port.write = write_output;
-  bool typed = isatty(0) == 1, shown = isatty(1) == 1;
-  describe_streams(port, typed, shown, redirected);
-  const char *term = std::getenv("TERM");
-  port.controls = shown && term != nullptr && *term != '\0' &&
-                  std::strcmp(term, "dumb") != 0;
-  if (typed && port.input == Charset::utf8 && lacks_utf8_erase())
-    watch_terminal();
-  console_open(port);
-}
-
-void console_end() {
-  end_line();
-  flush_output();
-  leave_terminal();
 }

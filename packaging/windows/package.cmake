@@ -2,7 +2,7 @@
 #
 #   cpack -G ZIP   (in the build tree)   makes hockey-VERSION-win64.zip
 install(TARGETS hockey RUNTIME DESTINATION .)
-install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt)
+install(FILES packaging/windows/README.txt DESTINATION . RENAME README.txt)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_PACKAGE_NAME hockey)

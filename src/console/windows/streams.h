@@ -1,5 +1,5 @@
-// What the Windows port learns of its streams beside windows.cpp: Windows
-// only.
+// What the Windows port learns of its streams: their character sets, the
+// console's width, and how a failed write is told.
 #pragma once
 
 #include "console.h"
@@ -9,7 +9,7 @@
 
 // Sets the character sets of `port`, the console's width and whether it
 // echoes. A console (`typed` for the input, `shown` for the output) is read
-// and written in UTF-16 by windows.cpp, and so is code page 850 here; a
+// and written in UTF-16 by console.cpp, and so is code page 850 here; a
 // redirected stream is in `redirected`.
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
 

@@ -8,7 +8,7 @@ find_program(HOCKEY_GIT git)
 # reads them so everywhere). -n leaves the name and time out of the header:
 # the same text always gives the same bytes.
 set(hockey_compressed)
-foreach(source man/hockey.1 package/changelog)
+foreach(source man/hockey.1 packaging/debian/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(OUTPUT ${output}
@@ -22,7 +22,7 @@ add_custom_target(hockey_compressed ALL DEPENDS ${hockey_compressed})
 
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/hockey.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES package/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
+install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # A stripped install (`cmake --install --strip`, and the package) also drops
@@ -37,7 +37,7 @@ install(CODE "
 
 # For the package alone: why lintian need not report the static binary.
 if(hockey_linked_static)
-  install(FILES package/lintian-overrides
+  install(FILES packaging/debian/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
     RENAME hockey COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
@@ -69,11 +69,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/staged.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/staged.cmake)
 # Time stamps from the commit, and a word when the build is no release
-# build: read when cpack runs (package/cpack.cmake).
+# build: read when cpack runs (packaging/debian/cpack.cmake).
 set(CPACK_HOCKEY_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
 set(CPACK_HOCKEY_BUILD_TYPE ${CMAKE_BUILD_TYPE})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package/cpack.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/cpack.cmake)
 include(CPack)

@@ -1,7 +1,7 @@
 // The Windows port's knowledge of its streams: the character set that
 // --encoding=locale stands for, the console's width, and the message of a
 // failed write.
-#include "windows_port.h"
+#include "streams.h"
 
 #include "cp850.h"
 

@@ -7,7 +7,7 @@
 #include "console.h"
 #include "cp850.h"
 #include "port.h"
-#include "windows_port.h"
+#include "streams.h"
 
 #include <fcntl.h>
 #include <io.h>

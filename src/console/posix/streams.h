@@ -1,4 +1,5 @@
-// What the POSIX port learns of its streams beside posix.cpp: POSIX only.
+// What the POSIX port learns of its streams: their character sets, the
+// terminal's width, and how a failed write is told.
 #pragma once
 
 #include "console.h"
