@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t capacity = 1 << 16;
+constexpr std::size_t capacity = buffer_size;
 char in[capacity];
 std::size_t head, tail; // in[head, tail) is input not yet taken
 std::size_t carried;    // bytes of an unfinished UTF-8 character after tail

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t capacity = 1 << 16;
+constexpr std::size_t capacity = buffer_size;
 char out[capacity];
 std::size_t used;
 bool plain; // code page 850 as it is and nothing laid out: redirected output
@@ -242,6 +242,14 @@ void start_paragraph() {
 
 void clear_screen() {
   static const char home_and_erase[] = "\033[H\033[2J";
+  if (open_port.clear) {
+    // What was written goes to the screen first, then the screen is blanked.
+    settle();
+    drain();
+    open_port.clear();
+    line.column = 0;
+    return;
+  }
   if (!open_port.controls) return;
   settle();
   put(home_and_erase, sizeof home_and_erase - 1);
@@ -253,6 +261,22 @@ void write_text(std::string_view text) {
 }
 
 namespace {
+
+// Infinities and not-a-number are told by their bits: some x87 emulators
+// get NaN comparisons and classification wrong.
+std::uint32_t bits_of(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+bool is_finite(float value) {
+  return (bits_of(value) & 0x7F800000u) != 0x7F800000u;
+}
+
+bool is_nan(float value) {
+  return (bits_of(value) & 0x7FFFFFFFu) > 0x7F800000u;
+}
 
 // Puts `text` right-aligned in `width`; `text` ends at `end` and has room
 // for the blanks before it, back to `room`.
@@ -274,8 +298,10 @@ void write_real(float value, int width, int decimals) {
   char *end = text + sizeof text, *p = end;
   double scaled = std::fabs(static_cast<double>(value));
   for (int k = 0; k < decimals; ++k) scaled *= 10;
-  if (std::isnan(value) || std::isinf(value)) {
-    const char *word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+  if (!is_finite(value)) {
+    const char *word = is_nan(value)         ? "nan"
+                       : std::signbit(value) ? "-inf"
+                                             : "inf";
     p -= std::strlen(word);
     std::memcpy(p, word, std::strlen(word));
   } else if (scaled < 0x1p53) {

@@ -3,19 +3,28 @@
 #include "console.h"
 #include "evaluation.h"
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// Not-a-number is told by its bits, and never compared: some x87 emulators
+// find a NaN below zero and equal to itself.
+bool nan(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return (bits & 0x7FFFFFFFu) > 0x7F800000u;
+}
 
 // Not-a-number ranks below every number, so a run with a player always has
 // a best score to report.
 bool below(float a, float b) {
-  if (std::isnan(a)) return !std::isnan(b);
-  return !std::isnan(b) && a < b;
+  if (nan(a)) return !nan(b);
+  return !nan(b) && a < b;
 }
 
 bool same(float a, float b) {
-  return std::isnan(a) ? std::isnan(b) : a == b;
+  return nan(a) ? nan(b) : a == b;
 }
 
 void write_report(const joga &p, float m) {

@@ -32,7 +32,17 @@ struct Port {
   int width = 0;
   bool echo = false;     // the input is typed at that terminal, which echoes it
   bool controls = false; // that terminal takes control sequences
+  // Clears the screen itself, where the port has a way of its own; the
+  // writer then sends no control sequence. Null where it has none.
+  void (*clear)() = nullptr;
 };
+
+// The size of each of the console's two buffers, input and output: the
+// port's to choose, since a DOS program has one 64 KiB segment for all.
+#ifndef HOCKEY_BUFFER_SIZE
+#define HOCKEY_BUFFER_SIZE 65536
+#endif
+constexpr std::size_t buffer_size = HOCKEY_BUFFER_SIZE;
 
 // Starts the console on `port`, with empty buffers.
 void console_open(const Port &port);

@@ -1,0 +1,33 @@
+# HOCKEY.COM: the program linked with the DOS runtime by the project's
+# linker script into a flat binary, and its link map, from which CI checks
+# the size. Included by the top-level CMakeLists.txt under cmake/dos.cmake.
+set(hockey_dos_dir ${CMAKE_CURRENT_LIST_DIR})
+add_library(hockey_dos_runtime STATIC
+  ${hockey_dos_dir}/dos.cpp
+  ${hockey_dos_dir}/runtime/big.cpp
+  ${hockey_dos_dir}/runtime/decimal.cpp
+  ${hockey_dos_dir}/runtime/divide.cpp
+  ${hockey_dos_dir}/runtime/fixed.cpp
+  ${hockey_dos_dir}/runtime/libc.cpp
+  ${hockey_dos_dir}/runtime/start.cpp
+)
+target_link_libraries(hockey_dos_runtime PRIVATE hockey_compile_flags)
+
+set(hockey_dos_script ${hockey_dos_dir}/runtime/hockey.ld)
+# After the console in the link: the runtime gives what the console calls.
+target_link_libraries(hockey_console PUBLIC hockey_dos_runtime)
+target_link_options(hockey PRIVATE -T ${hockey_dos_script}
+  -Wl,-Map=${CMAKE_BINARY_DIR}/HOCKEY.MAP -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none)
+set_target_properties(hockey PROPERTIES OUTPUT_NAME hockey.elf
+  LINK_DEPENDS ${hockey_dos_script})
+target_compile_options(hockey_console PRIVATE -ffunction-sections -fdata-sections)
+target_compile_options(hockey_evaluation PRIVATE -ffunction-sections -fdata-sections)
+target_compile_options(hockey_dos_runtime PRIVATE -ffunction-sections -fdata-sections)
+target_compile_options(hockey PRIVATE -ffunction-sections -fdata-sections)
+add_custom_command(TARGET hockey POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:hockey>
+          ${CMAKE_BINARY_DIR}/HOCKEY.COM
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/HOCKEY.COM
+  VERBATIM)
+
+include(packaging/dos/package.cmake)
