@@ -31,3 +31,18 @@ add_custom_command(TARGET hockey POST_BUILD
   VERBATIM)
 
 include(packaging/dos/package.cmake)
+
+# SCREEN.COM, the DOS tests' look at the screen (tests/dos/screen.cpp):
+# built by `cmake --build build-dos --target screen_com` for .ci/dos.
+add_executable(screen_dump EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/dos/screen.cpp)
+target_include_directories(screen_dump PRIVATE ${hockey_dos_dir})
+target_link_libraries(screen_dump PRIVATE hockey_dos_runtime hockey_compile_flags)
+target_link_options(screen_dump PRIVATE -T ${hockey_dos_script}
+  -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none)
+set_target_properties(screen_dump PROPERTIES OUTPUT_NAME screen.elf
+  LINK_DEPENDS ${hockey_dos_script})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/SCREEN.COM
+  COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:screen_dump>
+          ${CMAKE_BINARY_DIR}/SCREEN.COM
+  DEPENDS screen_dump VERBATIM)
+add_custom_target(screen_com DEPENDS ${CMAKE_BINARY_DIR}/SCREEN.COM)

@@ -1,0 +1,102 @@
+"""The screen after HOCKEY.COM's clears, as SCREEN.COM dumps it: the
+colours found under the cursor, the rows blanked, the cursor at the top
+left, a report laid out within 79 columns, a graphics mode made text."""
+
+import os
+import subprocess
+
+import cases
+
+# A tie of two players with long names: two reports of several rows each.
+LONG = (b"Nome_de_jogador_muito_comprido_mesmo 25 180 75 10 20 8 1 0 "
+        b"Outro_nome_comprido_de_um_jogador_que_vem_depois 25 180 75 10 20 8 1 1")
+
+
+def batch_lines():
+    """Each look at the screen: SCREEN.COM sets the screen, HOCKEY.COM runs,
+    SCREEN.COM dumps what the screen shows."""
+    files = {"SC1": cases.RUI + b"1", "SC2": LONG, "SC4": b"\n"}
+    runs = [
+        ("/P1E", "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC1.TXT", "1"),
+        ("/P1E", "HOCKEY.COM < IN\\SC2.TXT", "2"),
+        ("/G", "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC3.TXT", "3"),
+        ("/P4F", "HOCKEY.COM < IN\\SC4.TXT", "4"),
+    ]
+    lines = []
+    for setting, command, dump in runs:
+        lines += ["SCREEN.COM " + setting, command,
+                  "SCREEN.COM > SCR\\%s.BIN" % dump]
+    batch_lines.files = files
+    return lines
+
+
+def write_inputs(work):
+    for name, data in batch_lines.files.items():
+        with open(os.path.join(work, "IN", name + ".TXT"), "wb") as f:
+            f.write(data)
+
+
+def lay_out(text, width=79):
+    """The rows a text shows as at a console `width` columns wide, each
+    report a paragraph of its own: lines break at blanks, a word that does
+    not fit the row goes to the next, and the blanks where a row breaks are
+    not shown."""
+    rows = []
+    for paragraph in text.split(b"A maior")[1:]:
+        for segment in (b"A maior" + paragraph).split(b"\n"):
+            row, blanks = b"", 0
+            for word in segment.split(b" "):
+                if word == b"":
+                    blanks += 1
+                    continue
+                if row and len(row) + blanks + len(word) > width:
+                    rows.append(row)
+                    row, blanks = b"", 0
+                row += b" " * blanks + word
+                blanks = 1
+            rows.append(row)
+    return rows
+
+
+def read_dump(work, name):
+    data = open(os.path.join(work, "SCR", name + ".BIN"), "rb").read()
+    cells = data[:4000]
+    rows = [bytes(cells[r * 160:(r + 1) * 160:2]) for r in range(25)]
+    return {"rows": rows, "attributes": set(cells[1:4000:2]),
+            "cursor": (data[4000], data[4001]), "mode": data[4002],
+            "columns": data[4003]}
+
+
+def check(work, program):
+    """The failures found in the dumps, each told."""
+    failures = []
+    def expect(what, ok):
+        if not ok:
+            failures.append(what)
+    blank = b" " * 80
+    for name, attribute in (("1", 0x1E), ("3", 0x07)):
+        d = read_dump(work, name)
+        expect(name + ": rows blank", d["rows"] == [blank] * 25)
+        expect(name + ": colours", d["attributes"] == {attribute})
+        expect(name + ": cursor at 0,0", d["cursor"] == (0, 0))
+        expect(name + ": text mode 3", (d["mode"], d["columns"]) == (3, 80))
+    report = subprocess.run([program], input=LONG, capture_output=True).stdout
+    want = lay_out(report)
+    d = read_dump(work, "2")
+    shown = [row.rstrip(b" ") for row in d["rows"]]
+    expect("2: the report laid out within 79 columns",
+           shown[:len(want)] == want and all(r == b"" for r in shown[len(want):]))
+    expect("2: colours kept", d["attributes"] == {0x1E})
+    expect("2: cursor after the report", d["cursor"] == (len(want), 0))
+    d = read_dump(work, "4")
+    shown = [row.rstrip(b" ") for row in d["rows"]]
+    expect("4: the start's clear", shown[:2] == [
+        b"Vamos fazer a avalia\x87\xc6o dos jogadores de hockey:",
+        b"Digite o nome do 1\xa7 jogador:"] and set(shown[2:]) == {b""})
+    expect("4: colours kept", d["attributes"] == {0x4F})
+    for f in failures:
+        print("screen " + f)
+    if failures:
+        for r in read_dump(work, "2")["rows"]:
+            print(r)
+    return len(failures)
