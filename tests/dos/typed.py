@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Sessions typed into HOCKEY.COM at DOSBox's console, under Xvfb: xdotool
+types into DOSBox's window, DOS's line input echoes and edits, and
+SCREEN.COM dumps what the screen shows once each run has ended.
+
+usage: typed.py HOCKEY.COM SCREEN.COM WORK-FOLDER"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dosbox  # noqa: E402
+import screen  # noqa: E402
+
+BANNER = b"Vamos fazer a avalia\x87\xc6o dos jogadores de hockey:"
+NAME = b"Digite o nome do 1\xa7 jogador: "
+IDADE = b"Digite a idade do jogador:"
+ALTURA = b"Digite a altura(cm):"
+# The report of the first session, laid out to 79 columns.
+REPORT = [
+    b"A maior m\x82dia \x82 do Jo\xc6o com  58.00 pontos.",
+    b" Tem 25 anos, pesa 75 kilos, seu factor de confedera\x87\xc6o \x82  1.00"
+    b" e no \xa3ltimo",
+    b"campeonato fez 10 golos e  8 penalidades, com 20 presen\x87as.",
+    b"",
+]
+# How DOS echoes Ctrl-Z: "^Z" on MS-DOS, the byte itself in DOSBox.
+CTRL_Z = (b"^Z", b"\x1a")
+
+
+def alt_numpad(code):
+    """A byte typed as Alt and its decimal code on the numeric keypad."""
+    keys = ["KP_%s" % digit for digit in str(code)]
+    return [["keydown", "Alt_L"], ["key"] + keys, ["keyup", "Alt_L"]]
+
+
+def text(s):
+    return [["type", "--delay", "40", s]]
+
+
+def key(*names):
+    return [["key", "--delay", "40"] + list(names)]
+
+
+# Each session: what is typed, and what the screen must show after it.
+SESSIONS = [
+    # Echo and Backspace, an accented name by Alt+numpad, two answers on one
+    # line: the report names João.
+    text("Jo") + alt_numpad(198) + text("x") + key("BackSpace") + text("o")
+    + key("Return") + text("25 180") + key("Return")
+    + text("75 10 20 8 1 1") + key("Return"),
+    # Two answers on one line answer two prompts at once; Ctrl-Z then Enter
+    # at the next prompt ends the input before a player is complete.
+    text("Rui 25") + key("Return") + key("ctrl+z") + key("Return"),
+    # Ctrl-Z and Enter at the first prompt: the run ends with status 1.
+    key("ctrl+z") + key("Return"),
+]
+
+
+def wait_for(path, process, seconds=60):
+    deadline = time.monotonic() + seconds
+    while not os.path.exists(path):
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise SystemExit("typed.py: DOSBox never reached " + path)
+        time.sleep(0.05)
+
+
+def start_display():
+    """Xvfb on a display it picks itself; returns the process and its name."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                             "800x600x24", "-nolisten", "tcp"],
+                            pass_fds=[write], stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise SystemExit("typed.py: Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return xvfb, ":" + number.decode().strip()
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool"] + list(args), env=env, check=True,
+                   stdout=subprocess.PIPE)
+
+
+def main():
+    com, screen_com, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "SCR"))
+    shutil.copy(com, os.path.join(work, "HOCKEY.COM"))
+    shutil.copy(screen_com, os.path.join(work, "SCREEN.COM"))
+    lines = []
+    for k in range(len(SESSIONS)):
+        name = "T%d" % k
+        lines += ["echo ready > R%d.TXT" % k, "HOCKEY.COM"]
+        lines += dosbox.status_lines(name)
+        lines += ["SCREEN.COM > SCR\\%s.BIN" % name]
+    with open(os.path.join(work, "TYPED.BAT"), "wb") as f:
+        f.write(dosbox.batch_lines(lines))
+
+    xvfb, display = start_display()
+    env = dict(os.environ, DISPLAY=display)
+    started = time.monotonic()
+    try:
+        box = dosbox.start(work, "TYPED.BAT", headless=False, env=env)
+        window = subprocess.run(
+            ["xdotool", "search", "--sync", "--name", "DOSBox"], env=env,
+            check=True, capture_output=True, timeout=60).stdout.split()[0]
+        xdotool(env, "windowfocus", "--sync", window.decode())
+        for k, session in enumerate(SESSIONS):
+            wait_for(os.path.join(work, "R%d.TXT" % k), box)
+            time.sleep(0.3)  # the shell loads HOCKEY.COM; keys wait in the BIOS
+            for command in session:
+                xdotool(env, *command)
+        box.wait(timeout=60)
+    finally:
+        if box.poll() is None:
+            box.kill()
+        xvfb.terminate()
+        xvfb.wait()
+    seconds = time.monotonic() - started
+    return check(work, seconds)
+
+
+def rows_of(work, name):
+    return [r.rstrip(b" ") for r in screen.read_dump(work, name)["rows"]]
+
+
+def check(work, seconds):
+    status = dosbox.statuses(work, ["T0", "T1", "T2"])
+    failures = []
+    def expect(what, ok, rows=None):
+        if not ok:
+            failures.append(what)
+            for r in rows or []:
+                print("   |%s|" % r.decode("cp850"))
+    rows = rows_of(work, "T0")
+    expect("T0: the report names Jo\u00e3o, typed with Backspace and Alt+198",
+           rows[:4] == REPORT, rows)
+    expect("T0: status 0", status["T0"] == 0)
+    rows = rows_of(work, "T1")
+    expect("T1: echo, and two answers from one line",
+           rows[:3] in ([BANNER, NAME + b"Rui 25", IDADE + ALTURA + z]
+                        for z in CTRL_Z), rows)
+    expect("T1: status 1", status["T1"] == 1)
+    rows = rows_of(work, "T2")
+    expect("T2: Ctrl-Z at the first prompt",
+           rows[:2] in ([BANNER, NAME + z] for z in CTRL_Z), rows)
+    expect("T2: status 1", status["T2"] == 1)
+    for f in failures:
+        print("typed " + f)
+    print("%d typed sessions in %.1f s: %d failed"
+          % (len(SESSIONS), seconds, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
