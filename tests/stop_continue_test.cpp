@@ -31,12 +31,19 @@ termios with_iutf8(termios t) {
   return t;
 }
 
-// An answer typed in two parts, the program stopped and continued between
-// them; then the next prompt is shown.
+// How a terminal that takes control sequences shows a question asked again:
+// alone on the cursor's line.
+std::string asked_again(const std::string &prompt) {
+  return "\r\033[K" + prompt;
+}
+
+// An answer to `prompt` typed in two parts, the program stopped and
+// continued between them; then the next prompt is shown.
 struct Answer {
-  std::string first, rest, next_prompt;
+  std::string prompt, first, rest, next_prompt;
 };
-const Answer age{"2", "5\n", height_prompt}, height{"18", "0\n", weight_prompt};
+const Answer age{age_prompt, "2", "5\n", height_prompt},
+    height{height_prompt, "18", "0\n", weight_prompt};
 
 // Starts the program and leaves it waiting for the first player's age.
 void start_at_age(Job &job) {
@@ -69,15 +76,18 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
     ASSERT_EQ(tcsetattr(job.pty.master, TCSANOW, put_back), 0);
     job.found = *put_back;
   }
+  from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
   ASSERT_EQ(next_event(job), Event::continued);
+  ASSERT_TRUE(wait_for(job.pty, asked_again(answer.prompt), from))
+      << "the question is asked again";
   from = job.pty.seen.size();
   type(job.pty, answer.rest);
   ASSERT_TRUE(wait_for(job.pty, answer.next_prompt, from));
   EXPECT_EQ(job.pty.seen.substr(from),
             answer.rest.substr(0, answer.rest.size() - 1) + "\r\n" +
                 answer.next_prompt)
-      << "no prompt again: the same answer was awaited";
+      << "the same answer was awaited";
   ASSERT_TRUE(settings_of(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "after continue";
 }

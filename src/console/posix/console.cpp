@@ -30,11 +30,24 @@ bool would_block(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// What is written after a read is laid out to the terminal as it is then.
+void follow_width() {
+  if (take_resize()) resize_output(terminal_columns());
+}
+
+// A stop while the program waits for the keyboard takes the half-typed line
+// away; once continued in the foreground, the question is asked again. A
+// continue before the wait asks nothing.
 std::size_t read_input(char *buffer, std::size_t size) {
+  take_continue();
   for (;;) {
     ssize_t n = read(0, buffer, size);
+    follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      if (take_continue()) ask_again();
+      continue;
+    }
     // An unreadable input counts as ended.
     if (!would_block(errno) || !wait_ready(0, POLLIN)) return 0;
   }
@@ -71,6 +84,7 @@ void console_start(Encoding redirected) {
                   std::strcmp(term, "dumb") != 0;
   if (typed && port.input == Charset::utf8 && lacks_utf8_erase())
     watch_terminal();
+  if (shown) follow_screen(typed);
   console_open(port);
 }
 
