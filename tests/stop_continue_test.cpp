@@ -1,6 +1,6 @@
-// Ctrl-Z and fg at a terminal that lacks IUTF8: while the program is stopped
-// the terminal is as it was found, once it goes on its erase takes whole
-// UTF-8 characters again, and the answer being typed is still awaited.
+// Ctrl-Z and fg at a terminal: while the program is stopped the terminal is
+// as it was found; once it goes on, its erase takes whole UTF-8 characters
+// again, and the question being answered is asked again.
 #include "job_control.h"
 #include "pty_session.h"
 
@@ -115,6 +115,57 @@ TEST(StopContinue, StopPutsTheTerminalBackAndContinueSetsIutf8Again) {
   ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGTSTP));
   ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGTSTP));
   finish_two_players(job);
+}
+
+// Ctrl-Z in the middle of an answer: the terminal throws the half-typed
+// line away, and once the run goes on, the question is asked again and the
+// answer typed whole. Where the terminal has IUTF8 already, the stop is not
+// caught, and the continue still asks again.
+TEST(StopContinue, CtrlZInTheMiddleOfAnAnswerAsksTheQuestionAgain) {
+  for (tcflag_t flags : {tcflag_t{0}, tcflag_t{IUTF8}}) {
+    SCOPED_TRACE(flags != 0 ? "with IUTF8" : "without IUTF8");
+    Job job;
+    ASSERT_TRUE(start_job(job, {"TERM=xterm"}, flags));
+    ASSERT_TRUE(wait_for(job.pty, name_prompt));
+    type(job.pty, "Rui\n");
+    ASSERT_TRUE(wait_for(job.pty, age_prompt));
+    type(job.pty, "7\032");
+    ASSERT_EQ(next_event(job), Event::stopped);
+    std::size_t from = job.pty.seen.size();
+    ASSERT_EQ(kill(job.program, SIGCONT), 0);
+    ASSERT_EQ(next_event(job), Event::continued);
+    ASSERT_TRUE(wait_for(job.pty, asked_again(age_prompt), from));
+    type(job.pty, "25 180 75 10 20 8 1 1\n");
+    int status = -1;
+    ASSERT_EQ(next_event(job, &status), Event::ended);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(job.pty.seen.find(report("Rui")), std::string::npos)
+        << job.pty.seen;
+  }
+}
+
+// Answers typed ahead are taken without a wait: a stop at the question
+// after them asks that one again, and none of those before it.
+TEST(StopContinue, StopAfterAnswersTypedAheadAsksOnlyTheLastQuestion) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  std::size_t from = job.pty.seen.size();
+  type(job.pty, "25 180 75\n");
+  const std::string golos_prompt = "Digite os golos do ultimo campeonato :";
+  ASSERT_TRUE(wait_for(job.pty, golos_prompt, from));
+  type(job.pty, "\032");
+  ASSERT_EQ(next_event(job), Event::stopped);
+  from = job.pty.seen.size();
+  ASSERT_EQ(kill(job.program, SIGCONT), 0);
+  ASSERT_EQ(next_event(job), Event::continued);
+  ASSERT_TRUE(wait_for(job.pty, asked_again(golos_prompt), from));
+  type(job.pty, "10 20 8 1 1\n");
+  int status = -1;
+  ASSERT_EQ(next_event(job, &status), Event::ended);
+  EXPECT_EQ(status, 0);
+  std::string after = job.pty.seen.substr(from);
+  EXPECT_EQ(after.rfind(asked_again(golos_prompt) + "10 20 8 1 1\r\n", 0), 0u)
+      << after;
 }
 
 // A stop the program cannot catch leaves IUTF8 on; a shell puts back its

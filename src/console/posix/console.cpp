@@ -35,19 +35,17 @@ void follow_width() {
   if (take_resize()) resize_output(terminal_columns());
 }
 
-// A stop while the program waits for the keyboard takes the half-typed line
-// away; once continued in the foreground, the question is asked again. A
-// continue before the wait asks nothing.
+// A stop takes the half-typed line away, and the shell writes lines of its
+// own: once continued in the foreground, the question is asked again before
+// the wait for the keyboard goes on. A stop that came just before the wait
+// counts too; there the question is written over itself.
 std::size_t read_input(char *buffer, std::size_t size) {
-  take_continue();
   for (;;) {
+    if (take_continue()) ask_again();
     ssize_t n = read(0, buffer, size);
     follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) {
-      if (take_continue()) ask_again();
-      continue;
-    }
+    if (errno == EINTR) continue;
     // An unreadable input counts as ended.
     if (!would_block(errno) || !wait_ready(0, POLLIN)) return 0;
   }
