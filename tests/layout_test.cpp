@@ -325,8 +325,9 @@ TEST(Layout, QuestionIsAskedAgainAfterAStop) {
     MemoryTerminal terminal;
     std::string again;
   } cases[] = {
-      {{.controls = true, .width = 80}, "\r\033[K" + name_prompt(2)},
-      {{.width = 80}, "\r" + name_prompt(2)},
+      {{.controls = true, .width = 80},
+       std::string("\r\033[K") + name_prompt(2)},
+      {{.width = 80}, std::string("\r") + name_prompt(2)},
       {{.width = 12}, "\rDigite o\nnome do 2\247\njogador: "},
       {{.controls = true}, ""}, // redirected: nothing
   };
@@ -438,9 +439,9 @@ bool wait_for_prompt(PtySession &s, const std::string &prompt,
   const std::string last = layout::split(whole, " ").back();
   for (std::size_t at = from;; ++at) {
     if (!wait_for(s, last, at)) return false;
-    std::string shown = s.seen.substr(from);
-    for (std::size_t k; (k = shown.find("\r\n")) != std::string::npos;)
-      shown.replace(k, 2, " ");
+    std::string shown;
+    for (std::size_t k = from; k < s.seen.size(); ++k)
+      if (s.seen[k] != '\r') shown += s.seen[k] == '\n' ? ' ' : s.seen[k];
     if (shown.find(whole) != std::string::npos) return true;
     at = s.seen.find(last, at);
   }
