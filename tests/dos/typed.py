@@ -146,8 +146,10 @@ def check(work, seconds):
            rows[:4] == REPORT, rows)
     expect("T0: status 0", status["T0"] == 0)
     rows = rows_of(work, "T1")
+    # The question after an answer taken from the line starts a row of its
+    # own.
     expect("T1: echo, and two answers from one line",
-           rows[:3] in ([BANNER, NAME + b"Rui 25", IDADE + ALTURA + z]
+           rows[:4] in ([BANNER, NAME + b"Rui 25", IDADE, ALTURA + z]
                         for z in CTRL_Z), rows)
     expect("T1: status 1", status["T1"] == 1)
     rows = rows_of(work, "T2")
