@@ -152,10 +152,17 @@ def check(work, seconds):
            rows[:4] in ([BANNER, NAME + b"Rui 25", IDADE, ALTURA + z]
                         for z in CTRL_Z), rows)
     expect("T1: status 1", status["T1"] == 1)
+    # DOS echoed the line end after Ctrl-Z: no empty row after it.
+    expect("T1: the cursor after the Ctrl-Z row",
+           screen.read_dump(work, "T1")["cursor"] == (4, 0))
     rows = rows_of(work, "T2")
     expect("T2: Ctrl-Z at the first prompt",
            rows[:2] in ([BANNER, NAME + z] for z in CTRL_Z), rows)
     expect("T2: status 1", status["T2"] == 1)
+    expect("T2: the cursor after the Ctrl-Z row",
+           screen.read_dump(work, "T2")["cursor"] == (2, 0))
+    expect("T0: the cursor after the report",
+           screen.read_dump(work, "T0")["cursor"] == (3, 0))
     for f in failures:
         print("typed " + f)
     print("%d typed sessions in %.1f s: %d failed"

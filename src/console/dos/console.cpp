@@ -3,8 +3,8 @@
 // what is typed; the program echoes nothing itself. Every line end goes out
 // as carriage return and line feed, to the console and to files alike.
 #include "console.h"
+#include "../open_port.h"
 #include "dos.h"
-#include "port.h"
 
 #include <cstring>
 
@@ -28,13 +28,15 @@ std::size_t read_file(char *buffer, std::size_t size) {
 }
 
 // DOS hands over a typed line with CR LF at its end, in as many reads as
-// it takes. Ctrl-Z at the start of a line (1A 0D 0A) ends the input.
+// it takes. Ctrl-Z at the start of a line (1A 0D 0A) ends the input; DOS
+// has echoed its line end, so the cursor stands at the start of a line.
 std::size_t read_console(char *buffer, std::size_t size) {
   if (typed_end) return 0;
   int n = dos_read(0, buffer, at_most(size, 0x4000));
   if (n <= 0) return 0;
   if (line_start && buffer[0] == 0x1A) {
     typed_end = true;
+    line_started();
     return 0;
   }
   line_start = buffer[n - 1] == '\n';
