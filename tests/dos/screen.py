@@ -1,6 +1,7 @@
 """The screen after HOCKEY.COM's clears, as SCREEN.COM dumps it: the
-colours found under the cursor, the rows blanked, the cursor at the top
-left, a report laid out within 79 columns, a graphics mode made text."""
+colours found under the cursor, every row blanked (25, or 50 where the BIOS
+says so), the cursor at the top left, a report laid out to the BIOS's
+columns less one (80 or 40), a graphics mode made text."""
 
 import os
 import subprocess
@@ -17,15 +18,18 @@ def batch_lines():
     SCREEN.COM dumps what the screen shows."""
     files = {"SC1": cases.RUI + b"1", "SC2": LONG, "SC4": b"\n"}
     runs = [
-        ("/P1E", "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC1.TXT", "1"),
-        ("/P1E", "HOCKEY.COM < IN\\SC2.TXT", "2"),
-        ("/G", "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC3.TXT", "3"),
-        ("/P4F", "HOCKEY.COM < IN\\SC4.TXT", "4"),
+        (["/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC1.TXT", "1"),
+        (["/P1E"], "HOCKEY.COM < IN\\SC2.TXT", "2"),
+        (["/G"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC3.TXT", "3"),
+        (["/P4F"], "HOCKEY.COM < IN\\SC4.TXT", "4"),
+        (["/M1", "/P1E"], "HOCKEY.COM < IN\\SC2.TXT", "5"),
+        (["/M3", "/L", "/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC6.TXT",
+         "6"),
     ]
     lines = []
-    for setting, command, dump in runs:
-        lines += ["SCREEN.COM " + setting, command,
-                  "SCREEN.COM > SCR\\%s.BIN" % dump]
+    for settings, command, dump in runs:
+        lines += ["SCREEN.COM " + s for s in settings]
+        lines += [command, "SCREEN.COM > SCR\\%s.BIN" % dump]
     batch_lines.files = files
     return lines
 
@@ -60,11 +64,13 @@ def lay_out(text, width=79):
 
 def read_dump(work, name):
     data = open(os.path.join(work, "SCR", name + ".BIN"), "rb").read()
-    cells = data[:4000]
-    rows = [bytes(cells[r * 160:(r + 1) * 160:2]) for r in range(25)]
-    return {"rows": rows, "attributes": set(cells[1:4000:2]),
-            "cursor": (data[4000], data[4001]), "mode": data[4002],
-            "columns": data[4003]}
+    columns, rows = data[8003], data[8004]
+    cells = data[:columns * rows * 2]
+    return {"rows": [bytes(cells[r * columns * 2:(r + 1) * columns * 2:2])
+                     for r in range(rows)],
+            "attributes": set(cells[1::2]),
+            "cursor": (data[8000], data[8001]), "mode": data[8002],
+            "columns": columns}
 
 
 def check(work, program):
@@ -74,20 +80,23 @@ def check(work, program):
         if not ok:
             failures.append(what)
     blank = b" " * 80
-    for name, attribute in (("1", 0x1E), ("3", 0x07)):
+    for name, attribute, rows in (("1", 0x1E, 25), ("3", 0x07, 25),
+                                  ("6", 0x1E, 50)):
         d = read_dump(work, name)
-        expect(name + ": rows blank", d["rows"] == [blank] * 25)
+        expect(name + ": %d rows blank" % rows, d["rows"] == [blank] * rows)
         expect(name + ": colours", d["attributes"] == {attribute})
         expect(name + ": cursor at 0,0", d["cursor"] == (0, 0))
         expect(name + ": text mode 3", (d["mode"], d["columns"]) == (3, 80))
     report = subprocess.run([program], input=LONG, capture_output=True).stdout
-    want = lay_out(report)
-    d = read_dump(work, "2")
-    shown = [row.rstrip(b" ") for row in d["rows"]]
-    expect("2: the report laid out within 79 columns",
-           shown[:len(want)] == want and all(r == b"" for r in shown[len(want):]))
-    expect("2: colours kept", d["attributes"] == {0x1E})
-    expect("2: cursor after the report", d["cursor"] == (len(want), 0))
+    for name, columns in (("2", 80), ("5", 40)):
+        want = lay_out(report, columns - 1)
+        d = read_dump(work, name)
+        shown = [row.rstrip(b" ") for row in d["rows"]]
+        expect("%s: the report laid out within %d columns" % (name, columns - 1),
+               shown[:len(want)] == want
+               and all(r == b"" for r in shown[len(want):]))
+        expect(name + ": colours kept", d["attributes"] == {0x1E})
+        expect(name + ": cursor after the report", d["cursor"] == (len(want), 0))
     d = read_dump(work, "4")
     shown = [row.rstrip(b" ") for row in d["rows"]]
     expect("4: the start's clear", shown[:2] == [
@@ -96,7 +105,4 @@ def check(work, program):
     expect("4: colours kept", d["attributes"] == {0x4F})
     for f in failures:
         print("screen " + f)
-    if failures:
-        for r in read_dump(work, "2")["rows"]:
-            print(r)
     return len(failures)
