@@ -25,6 +25,7 @@ def batch_lines():
         (["/M1", "/P1E"], "HOCKEY.COM < IN\\SC2.TXT", "5"),
         (["/M3", "/L", "/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC6.TXT",
          "6"),
+        (["/M3"], "HOCKEY.COM --bogus > OUT\\SC7.TXT", "7"),
     ]
     lines = []
     for settings, command, dump in runs:
@@ -103,6 +104,11 @@ def check(work, program):
         b"Vamos fazer a avalia\x87\xc6o dos jogadores de hockey:",
         b"Digite o nome do 1\xa7 jogador:"] and set(shown[2:]) == {b""})
     expect("4: colours kept", d["attributes"] == {0x4F})
+    # A wrong argument: the message on standard error, which DOS shows.
+    message = subprocess.run([program, "--bogus"], capture_output=True).stderr
+    shown = [row.rstrip(b" ") for row in read_dump(work, "7")["rows"]]
+    expect("7: the message on the screen", message.endswith(b"\n")
+           and shown[0] == message[:-1] and set(shown[1:]) == {b""})
     for f in failures:
         print("screen " + f)
     return len(failures)
