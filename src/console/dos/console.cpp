@@ -13,8 +13,8 @@ namespace {
 bool line_start = true; // console input: the next byte begins a line
 bool typed_end;         // console input: Ctrl-Z began a line
 std::uint8_t colours;   // the attribute found under the cursor at start
-Screen screen;
-int rows;
+Screen screen;          // the screen as found at start, in a text mode
+int rows;               // its rows, as the BIOS counts them
 
 unsigned at_most(std::size_t size, unsigned limit) {
   return size < limit ? static_cast<unsigned>(size) : limit;
