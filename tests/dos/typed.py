@@ -68,6 +68,19 @@ def wait_for(path, process, seconds=60):
         time.sleep(0.05)
 
 
+def wait_for_title(env, window, ending, process, seconds=60):
+    deadline = time.monotonic() + seconds
+    while True:
+        title = subprocess.run(["xdotool", "getwindowname", window], env=env,
+                               capture_output=True).stdout.rstrip(b"\n")
+        if title.endswith(ending):
+            return
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise SystemExit("typed.py: DOSBox's title never ended in %r"
+                             % ending)
+        time.sleep(0.02)
+
+
 def start_display():
     """Xvfb on a display it picks itself; returns the process and its name."""
     read, write = os.pipe()
@@ -115,8 +128,10 @@ def main():
             check=True, capture_output=True, timeout=60).stdout.split()[0]
         xdotool(env, "windowfocus", "--sync", window.decode())
         for k, session in enumerate(SESSIONS):
+            # The batch has come to the k-th run, and DOSBox's title names
+            # HOCKEY once it runs.
             wait_for(os.path.join(work, "R%d.TXT" % k), box)
-            time.sleep(0.3)  # the shell loads HOCKEY.COM; keys wait in the BIOS
+            wait_for_title(env, window.decode(), b"Program:   HOCKEY", box)
             for command in session:
                 xdotool(env, *command)
         box.wait(timeout=60)
