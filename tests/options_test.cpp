@@ -136,6 +136,9 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   }
   close(full);
 
+  // On Windows a reader that has gone is a write error like any other; on
+  // POSIX it ends the run by SIGPIPE, quietly (faults_test.cpp).
+#ifdef HOCKEY_WINE
   int gone[2];
   ASSERT_EQ(pipe(gone), 0);
   close(gone[0]);
@@ -143,6 +146,7 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   close(gone[1]);
   EXPECT_EQ(run.status, 2);
   expect_write_failure(run.error, "Broken pipe");
+#endif
 }
 
 } // namespace

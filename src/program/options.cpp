@@ -1,8 +1,8 @@
-// The command line. Its answers go to the standard streams directly: they
-// are no dialogue, so the console is never opened for them.
+// The command line. Its answers are no dialogue, so the console is never
+// opened for them: the usage and the version go through the port's own
+// writer, a wrong argument's message to standard error.
 #include "options.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -26,14 +26,6 @@ const char usage[] =
     "See hockey(1) for the whole dialogue and the reading rules.\n";
 
 const char version[] = "hockey " HOCKEY_VERSION "\n";
-
-// Writes an answer to standard output; returns the run's exit status.
-int answer(const char *text) {
-  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "hockey: cannot write the output: %s\n",
-               std::strerror(errno));
-  return 2;
-}
 
 // Says on one line of standard error what is wrong with `argument`, a
 // control character in it shown as '?'; returns the run's exit status.
@@ -83,8 +75,8 @@ int read_options(int argc, char **argv, Encoding &encoding) {
   static const char prefix[] = "--encoding=";
   for (int k = 1; k < argc; ++k) {
     const char *a = argv[k];
-    if (std::strcmp(a, "--help") == 0) return answer(usage);
-    if (std::strcmp(a, "--version") == 0) return answer(version);
+    if (std::strcmp(a, "--help") == 0) return write_answer(usage);
+    if (std::strcmp(a, "--version") == 0) return write_answer(version);
     if (std::strncmp(a, prefix, sizeof prefix - 1) == 0) {
       if (!encoding_named(a + sizeof prefix - 1, encoding))
         return refuse("unknown encoding in", a);

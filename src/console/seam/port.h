@@ -45,6 +45,10 @@ void flush_output();
 // 1, nor on a port opened without a width, whose output is not laid out.
 void resize_output(int width);
 
+// The input turns out to be UTF-8, as a byte-order mark at its start says:
+// what is read from here on is taken as such, whatever the port said.
+void input_in_utf8();
+
 // Ends the terminal's line, unless the cursor stands at the start of one, so
 // that what follows the run starts on a fresh line. Nothing when redirected.
 void end_line();

@@ -9,6 +9,9 @@
 #include "port.h"
 #include "streams.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 
@@ -127,6 +130,17 @@ bool enable_controls() {
 }
 
 } // namespace
+
+// The answers to the options go through the C library's standard output,
+// binary since the start.
+int write_answer(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+      std::fflush(stdout) == 0)
+    return 0;
+  std::fprintf(stderr, "hockey: cannot write the output: %s\n",
+               std::strerror(errno));
+  return 2;
+}
 
 void console_start(Encoding redirected) {
   input = GetStdHandle(STD_INPUT_HANDLE);
