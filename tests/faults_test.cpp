@@ -89,7 +89,7 @@ const std::string one_player = rui + "1\n";
 const std::string write_failure = "hockey: cannot write the output: ";
 const std::string read_failure = "hockey: cannot read the input: ";
 
-TEST(Faults, AnswersToOptionsWriteThroughInterruptionsAndWaits) {
+TEST(Injected, AnswersToOptionsWriteThroughInterruptionsAndWaits) {
   NEED_STRACE();
   for (const char *fault :
        {"write:error=EINTR:when=1", "write:error=EAGAIN:when=1"})
@@ -103,7 +103,7 @@ TEST(Faults, AnswersToOptionsWriteThroughInterruptionsAndWaits) {
   EXPECT_EQ(run({}, {"--help"}, "").output.rfind(usage_start, 0), 0u);
 }
 
-TEST(Faults, FailureMessageWritesThroughAnInterruption) {
+TEST(Injected, FailureMessageWritesThroughAnInterruption) {
   NEED_STRACE();
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
@@ -116,7 +116,7 @@ TEST(Faults, FailureMessageWritesThroughAnInterruption) {
 
 // The players complete before a read error are reported as at the end of
 // input; then the error is told, and the status is 2.
-TEST(Faults, ReadErrorIsToldAfterTheReport) {
+TEST(Injected, ReadErrorIsToldAfterTheReport) {
   NEED_STRACE();
   const struct {
     const char *fault, *reason;
@@ -136,7 +136,7 @@ TEST(Faults, ReadErrorIsToldAfterTheReport) {
   }
 }
 
-TEST(Faults, PollThatCanPassIsRetriedAndAnyOtherIsAReadError) {
+TEST(Injected, PollThatCanPassIsRetriedAndAnyOtherIsAReadError) {
   NEED_STRACE();
   const std::string again = "read:error=EAGAIN:when=1";
   for (const char *error : {"EINTR", "EAGAIN", "ENOMEM"}) {
