@@ -80,9 +80,19 @@ std::vector<std::string> injecting(const std::vector<std::string> &faults) {
   return command;
 }
 
+// strace counts every read and write: those that the sanitizers' runtime
+// makes at start would take the faults meant for the program's own, and
+// LeakSanitizer refuses to run under it.
+#ifdef HOCKEY_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 #define NEED_STRACE()                                                          \
-  if (emulated() || access(strace, X_OK) != 0)                                 \
-  GTEST_SKIP() << "needs strace, on the machine's own processor"
+  if (emulated() || sanitized || access(strace, X_OK) != 0)                    \
+  GTEST_SKIP() << "needs strace, on the machine's own processor, and a "       \
+                  "program without the sanitizers"
 
 const std::string usage_start = "Usage: hockey [--encoding=NAME]\n";
 const std::string one_player = rui + "1\n";

@@ -22,7 +22,8 @@ const char usage[] =
     "\n"
     "At a terminal the program reads and writes the locale's character set.\n"
     "Exit status: 0 after the report, 1 when no player was complete, 2 when\n"
-    "the output could not be written or an argument is wrong.\n"
+    "the input could not be read, the output could not be written, or an\n"
+    "argument is wrong.\n"
     "See hockey(1) for the whole dialogue and the reading rules.\n";
 
 const char version[] = "hockey " HOCKEY_VERSION "\n";
