@@ -3,6 +3,7 @@
 // it; a failed write does too; and only IUTF8 is put back.
 #include "job_control.h"
 #include "pty_session.h"
+#include "run_binary.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,9 @@ TEST(Signals, EverySignalThatEndsTheRunPutsTheTerminalBack) {
       SIGBUS,  SIGFPE,    SIGSEGV,  SIGUSR1,      SIGUSR2, SIGALRM,
       SIGTERM, SIGSTKFLT, SIGXCPU,  SIGVTALRM,    SIGPROF, SIGIO,
       SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  // qemu-user keeps the host's last real-time signals for itself, and
+  // hands the program none of them.
+  if (emulated()) ending.pop_back();
   for (int signal : ending) {
     SCOPED_TRACE(strsignal(signal));
     PtySession s = started();
