@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -19,12 +20,26 @@ constexpr int utf16_input = -1;
 int input_fault; // why the input stopped short: an errno, utf16_input or 0
 bool at_start;   // redirected input, of which nothing has been read yet
 
-// Reads more input; after an error, none.
+// What is written after a read is laid out to the terminal as it is then.
+void follow_width() {
+  if (take_resize()) resize_output(terminal_columns());
+}
+
+// Reads more input; after an error, none. A stop takes the half-typed line
+// away, and the shell writes lines of its own: once continued in the
+// foreground, the question is asked again before the wait for the keyboard
+// goes on. A stop that came just before the wait counts too; there the
+// question is written over itself.
 std::size_t read_more(char *buffer, std::size_t size) {
-  if (input_fault != 0) return 0;
-  ssize_t n = read_some(0, buffer, size);
-  if (n >= 0) return static_cast<std::size_t>(n);
-  input_fault = errno;
+  while (input_fault == 0) {
+    if (take_continue()) ask_again();
+    ssize_t n = read(0, buffer, size);
+    follow_width();
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR || (would_block(errno) && wait_ready(0, POLLIN)))
+      continue;
+    input_fault = errno;
+  }
   return 0;
 }
 
@@ -104,6 +119,7 @@ void console_start(Encoding redirected) {
                   std::strcmp(term, "dumb") != 0;
   if (typed && port.input == Charset::utf8 && lacks_utf8_erase())
     watch_terminal();
+  if (shown) follow_screen(typed);
   console_open(port);
 }
 

@@ -1,4 +1,4 @@
-// Reads and writes that retry what passes: an interruption at once, a
+// Waits and writes that retry what passes: an interruption at once, a
 // descriptor that would block once it is ready, a poll that lacked memory
 // or room after a short pause.
 #include "descriptors.h"
@@ -10,19 +10,19 @@
 
 namespace {
 
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
 void pause_briefly() {
   timespec pause{0, 10'000'000}; // 10 ms
   nanosleep(&pause, nullptr);
 }
 
-// Waits until `fd` is ready for `events`; false, errno set, if it cannot be
-// waited on. A descriptor left non-blocking by whoever shares it gets here
-// rather than having its flags changed: they belong to every process that
-// shares it.
+} // namespace
+
+bool would_block(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// A descriptor left non-blocking by whoever shares it gets here rather than
+// having its flags changed: they belong to every process that shares it.
 bool wait_ready(int fd, short events) {
   pollfd p{fd, events, 0};
   for (;;) {
@@ -31,17 +31,6 @@ bool wait_ready(int fd, short events) {
       pause_briefly();
     else if (errno != EINTR)
       return false;
-  }
-}
-
-} // namespace
-
-ssize_t read_some(int fd, char *buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = read(fd, buffer, size);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    if (!would_block(errno) || !wait_ready(fd, POLLIN)) return -1;
   }
 }
 

@@ -1,7 +1,8 @@
-// The terminal at the POSIX port's input: IUTF8 for the run, the signals
-// that stop or end it, and IUTF8 put back as found. The run changes that one
-// flag and puts back only that: whatever else changes meanwhile, by the
-// operator or by another process, stays as they left it.
+// The terminal at the POSIX port: IUTF8 for the run, the signals that stop
+// or end it, and IUTF8 put back as found; the resizes and continues that the
+// screen must follow. The run changes that one flag and puts back only
+// that: whatever else changes meanwhile, by the operator or by another
+// process, stays as they left it.
 #include "terminal.h"
 
 #include <cerrno>
@@ -14,6 +15,9 @@ namespace {
 volatile std::sig_atomic_t changed; // whether the run has set IUTF8
 bool pipe_ignored;                  // whether the caller had SIGPIPE ignored
 sigset_t handled; // the signals the run catches, none while another runs
+volatile std::sig_atomic_t watching;  // IUTF8 is the run's to set again
+volatile std::sig_atomic_t resized;   // the width may have changed
+volatile std::sig_atomic_t continued; // continued in the foreground
 
 // The signals whose default action ends the process, beside the real-time
 // ones; SIGPIPE and SIGXFSZ are ignored instead, and SIGKILL cannot be
@@ -74,11 +78,13 @@ bool in_background() {
   return front >= 0 && front != getpgrp();
 }
 
+// A stop and a continue interrupt a wait for the keyboard, so that the
+// question can be asked again; the other signals let it go on.
 void catch_signal(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = handled;
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = signal == SIGTSTP || signal == SIGCONT ? 0 : SA_RESTART;
   sigaction(signal, &action, nullptr);
 }
 
@@ -108,12 +114,20 @@ void stop_by_signal(int) {
   errno = saved;
 }
 
+void resize_by_signal(int) {
+  resized = 1;
+}
+
 // After any stop, caught or not (SIGSTOP, SIGTTIN), the shell may have put
 // back its own settings, without IUTF8: it is set again. A terminal that
 // has IUTF8 now, set by the operator meanwhile, is not the run's to change.
+// Back in the foreground, the question is to be asked again.
 void continue_by_signal(int) {
   int saved = errno;
-  if (!in_background()) set_utf8_erase();
+  if (!in_background()) {
+    if (watching) set_utf8_erase();
+    continued = 1;
+  }
   errno = saved;
 }
 
@@ -168,8 +182,27 @@ void watch_terminal() {
   sigprocmask(SIG_BLOCK, &handled, nullptr);
   for (int s = 1; s < NSIG; ++s)
     if (sigismember(&handled, s) == 1) catch_signal(s, handler_for(s));
+  watching = 1;
   set_utf8_erase();
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
+void follow_screen(bool typed) {
+  if (!ignored(SIGWINCH)) catch_signal(SIGWINCH, resize_by_signal);
+  if (typed && !watching && !ignored(SIGCONT))
+    catch_signal(SIGCONT, continue_by_signal);
+}
+
+bool take_resize() {
+  bool was = resized != 0;
+  resized = 0;
+  return was;
+}
+
+bool take_continue() {
+  bool was = continued != 0;
+  continued = 0;
+  return was;
 }
 
 void leave_terminal() {

@@ -1,6 +1,8 @@
-// The terminal at the POSIX port's input: its erase set to take whole UTF-8
-// characters for the run, and put back as found whenever the run stops or
-// ends, by a signal too; and the signals that a failed write would raise.
+// The terminal at the POSIX port: at its input, its erase set to take whole
+// UTF-8 characters for the run, and put back as found whenever the run stops
+// or ends, by a signal too; at its output, the resizes and the continues
+// that what is shown must follow; and the signals that a failed write would
+// raise.
 #pragma once
 
 // Ignores SIGPIPE and SIGXFSZ for the run, so that a write to a reader that
@@ -24,3 +26,14 @@ void watch_terminal();
 
 // Puts the terminal back for good: no handler may set it up again.
 void leave_terminal();
+
+// Catches the resizes of the terminal at the output and, with `typed` (the
+// input is typed at it), the continues in the foreground; a signal that the
+// caller ignored is left alone. Called after watch_terminal, if at all.
+void follow_screen(bool typed);
+
+// Whether the terminal was resized since the last call.
+bool take_resize();
+
+// Whether the run was continued in the foreground since the last call.
+bool take_continue();

@@ -12,8 +12,9 @@ enum class Charset : unsigned char {
   single_byte, // another set of one byte a character, through the port's table
 };
 
-// The way between code page 850 and a single-byte set. Bytes below 0x80 are
-// written as they are: every such set keeps ASCII's printable characters.
+// How to translate between code page 850 and a single-byte set, both ways.
+// Bytes below 0x80 are written as they are: every such set keeps ASCII's
+// printable characters.
 struct SingleByte {
   char from_cp850[128]; // the byte of code page 850's 0x80 + k, or '?'
   char to_cp850[256];   // the code page 850 byte of each byte, or unmappable
@@ -48,6 +49,11 @@ void resize_output(int width);
 // The input turns out to be UTF-8, as a byte-order mark at its start says:
 // what is read from here on is taken as such, whatever the port said.
 void input_in_utf8();
+
+// After a stop: the question being answered is written again at the start
+// of the cursor's line, cleared first where the terminal takes control
+// sequences, and shown. Nothing when redirected.
+void ask_again();
 
 // Ends the terminal's line, unless the cursor stands at the start of one, so
 // that what follows the run starts on a fresh line. Nothing when redirected.

@@ -11,10 +11,11 @@ namespace {
 
 SingleByte code_page_table; // the console's code page, a single-byte one
 
-// The way between code page 850 and code page `cp` by the system's own
-// conversions, a character at a time: a character either side lacks, or
-// one that `cp` writes in more than a byte, has no way. No best fit: a
-// look-alike letter is no way either.
+// The translation between code page 850 and code page `cp`, both ways, by
+// the system's own conversions, a character at a time. A character that one
+// of the two lacks, or one that `cp` writes in more than a byte, is marked
+// untranslatable. No best fit: a look-alike letter does not count as a
+// translation either.
 void fill_table(UINT cp, SingleByte &table) {
   for (int k = 0; k < 128; ++k) {
     wchar_t unit = cp850_to_utf16(static_cast<unsigned char>(0x80 + k));
@@ -45,18 +46,6 @@ Charset console_charset() {
   return Charset::single_byte;
 }
 
-// The columns a report is laid out to: one short of the console window's
-// width, or of 80 when that cannot be had. A console moves the cursor to
-// the next line as soon as a line's last column is written, so a line that
-// filled the window and then ended would leave an empty line after it.
-int console_width() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  int columns = 0;
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
-    columns = info.srWindow.Right - info.srWindow.Left + 1;
-  return (columns >= 2 ? columns : 80) - 1;
-}
-
 // The system's text for `error`, in English where it has that, else in
 // its own language, without the period and line end at its end; false if
 // it has none.
@@ -75,6 +64,18 @@ bool reason(DWORD error, wchar_t *text, DWORD size) {
 }
 
 } // namespace
+
+// The columns a report is laid out to: one short of the console window's
+// width, or of 80 when that cannot be had. A console moves the cursor to
+// the next line as soon as a line's last column is written, so a line that
+// filled the window and then ended would leave an empty line after it.
+int console_width() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  int columns = 0;
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+    columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return (columns >= 2 ? columns : 80) - 1;
+}
 
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   Charset other = redirected == Encoding::cp850  ? Charset::cp850
