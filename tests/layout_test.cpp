@@ -108,6 +108,8 @@ TEST(Layout, BreaksAtBlanksOnly) {
       {7, "abc\n  de  fgh", "abc\n  de\nfgh\n"}, // indentation stays
       {7, "abc  \nde", "abc\nde\n"},             // blanks before a line end go
       {5, "abcde fghij", "abcde\nfghij\n"},      // exactly full lines
+      {7, "abc\n  defgh", "abc\n  defgh\n"},     // indented, exactly full
+      {7, "abc\n  defghi", "abc\ndefghi\n"},     // a blank more than fits
       {3, "a b c d e", "a b\nc d\ne\n"},
   };
   for (auto &c : cases) {
@@ -144,6 +146,28 @@ TEST(Layout, WordLongerThanItsBufferStandsAlone) {
                 fits ? "ab " + word + " cd\n" : "ab\n" + word + "\ncd\n")
           << length << " at " << width;
     }
+  }
+}
+
+TEST(Layout, LinesAreLaidOutToTheWordBuffersWidthAtMost) {
+  // "ab " and a word of 1021 fill 1024 columns, the word buffer's size,
+  // exactly; a word of 1022 goes to the next line on any wider screen too.
+  struct {
+    int width;
+    std::size_t length;
+    bool fits;
+  } cases[] = {{1023, 1020, true},  {1023, 1021, false}, {1024, 1021, true},
+               {1024, 1022, false}, {1025, 1021, true},  {1025, 1022, false},
+               {2000, 1021, true},  {2000, 1022, false}};
+  for (auto &c : cases) {
+    std::string word(c.length, 'w');
+    open_memory("", 1, {.width = c.width});
+    start_paragraph();
+    write_text("ab " + word);
+    end_line();
+    EXPECT_EQ(memory_output(),
+              c.fits ? "ab " + word + "\n" : "ab\n" + word + "\n")
+        << c.length << " at " << c.width;
   }
 }
 
@@ -207,13 +231,20 @@ TEST(Layout, EndLineOnlyWhereTheCursorIsNotAtALineStart) {
 }
 
 TEST(Layout, PendingBlanksAreShownBeforeAReadWaits) {
-  open_memory("x", 1, {.width = 20});
-  start_paragraph();
-  write_text("Nome: ");
-  char nome[40];
-  ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
-  EXPECT_EQ(output_at_reads().front(), 6u);
-  EXPECT_EQ(memory_output(), "Nome: ");
+  // Up to the line's last column; beyond it they would start another line.
+  struct {
+    int width;
+    std::string shown;
+  } cases[] = {{20, "Nome: "}, {6, "Nome: "}, {5, "Nome:"}};
+  for (auto &c : cases) {
+    open_memory("x", 1, {.width = c.width});
+    start_paragraph();
+    write_text("Nome: ");
+    char nome[40];
+    ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
+    EXPECT_EQ(output_at_reads().front(), c.shown.size()) << c.width;
+    EXPECT_EQ(memory_output(), c.shown) << c.width;
+  }
 }
 
 TEST(Layout, ResizedTerminalLaysOutWhatFollows) {
@@ -294,8 +325,9 @@ TEST(Layout, QuestionIsAskedAgainAfterAStop) {
     MemoryTerminal terminal;
     std::string again;
   } cases[] = {
-      {{.controls = true, .width = 80}, "\r\033[K" + name_prompt(2)},
-      {{.width = 80}, "\r" + name_prompt(2)},
+      {{.controls = true, .width = 80},
+       std::string("\r\033[K") + name_prompt(2)},
+      {{.width = 80}, std::string("\r") + name_prompt(2)},
       {{.width = 12}, "\rDigite o\nnome do 2\247\njogador: "},
       {{.controls = true}, ""}, // redirected: nothing
   };
@@ -407,9 +439,9 @@ bool wait_for_prompt(PtySession &s, const std::string &prompt,
   const std::string last = layout::split(whole, " ").back();
   for (std::size_t at = from;; ++at) {
     if (!wait_for(s, last, at)) return false;
-    std::string shown = s.seen.substr(from);
-    for (std::size_t k; (k = shown.find("\r\n")) != std::string::npos;)
-      shown.replace(k, 2, " ");
+    std::string shown;
+    for (std::size_t k = from; k < s.seen.size(); ++k)
+      if (s.seen[k] != '\r') shown += s.seen[k] == '\n' ? ' ' : s.seen[k];
     if (shown.find(whole) != std::string::npos) return true;
     at = s.seen.find(last, at);
   }

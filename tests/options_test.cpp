@@ -79,6 +79,8 @@ const ArgumentCase argument_cases[] = {
     {{"--encoding="}, 2, "", refusal("unknown encoding in '--encoding='")},
     {{"--encoding"}, 2, "", refusal("no encoding named in '--encoding'")},
     {{"two\nlines\033"}, 2, "", refusal("unexpected operand 'two?lines?'")},
+    // Only controls are hidden: a blank and '~' are shown as they are.
+    {{"a b\037~\177"}, 2, "", refusal("unexpected operand 'a b?~?'")},
 };
 
 TEST(Options, EachArgumentWithItsStatusAndStreams) {

@@ -179,6 +179,17 @@ TEST(StopContinue, ContinueAfterAnUncaughtStopSetsIutf8Again) {
   finish_two_players(job);
 }
 
+// Stopped and continued by someone other than the shell (kill -STOP, kill
+// -CONT): IUTF8 is still set at the continue, nothing is taken as found,
+// and the end puts back the settings found at the start, without IUTF8.
+TEST(StopContinue, ContinueWhileIutf8IsStillSetKeepsTheSettingsFound) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGSTOP));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGSTOP));
+  finish_two_players(job);
+}
+
 // The operator changes a setting while the program is stopped (stty
 // -echoctl): the run goes on with it, and leaves it so at the end.
 TEST(StopContinue, SettingsChangedWhileStoppedAreKeptAtTheEnd) {
@@ -204,6 +215,29 @@ TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
   EXPECT_NE(now.c_iflag & IUTF8, 0u);
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
+  EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
+}
+
+// A terminal that had IUTF8 is the operator's to change: the run does not
+// watch it, and a continue after IUTF8 was cleared (stty -iutf8) does not
+// set it again.
+TEST(StopContinue, TerminalThatHadIutf8IsLeftAsTheOperatorSetsIt) {
+  PtyStart start;
+  start.environment = {"TERM=xterm"};
+  start.iutf8 = true;
+  PtySession s = start_on_pty_with(start);
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  termios cleared = s.found;
+  cleared.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+  ASSERT_EQ(tcsetattr(s.master, TCSANOW, &cleared), 0);
+  // Pending before the answer is typed, so taken before it is read.
+  ASSERT_EQ(kill(s.pid, SIGCONT), 0);
+  type(s, "Rui\n");
+  ASSERT_TRUE(wait_for(s, age_prompt));
+  EXPECT_FALSE(has_iutf8(s)) << "set again by the continue";
+  type(s, "25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(s.at_end.c_iflag & IUTF8, 0u);
   EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
 }
 
