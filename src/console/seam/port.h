@@ -56,6 +56,10 @@ void flush_output();
 // 1, nor on a port opened without a width, whose output is not laid out.
 void resize_output(int width);
 
+// The input turns out to be UTF-8, as a byte-order mark at its start says:
+// what is read from here on is taken as such, whatever the port said.
+void input_in_utf8();
+
 // After a stop: the question being answered is written again at the start
 // of the cursor's line, cleared first where the terminal takes control
 // sequences, and shown. Nothing when redirected.
