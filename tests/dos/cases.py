@@ -79,6 +79,19 @@ DIALOGUES = [
     b"A" * 39 + b" 25 180 75 10 20 8 1 1",
     b"A" * 40 + b" " + RUI + b"1",
     b"--help 25 180 75 10 20 8 1 1",
+    # A byte-order mark at the start: UTF-8's makes the input UTF-8, UTF-16's
+    # ends it before anything is read.
+    b"\xef\xbb\xbf" + RUI + b"1",
+    b"\xef\xbb\xbfJo\xc3\xa3o 25 180 75 10 20 8 1 1",
+    b"\xef\xbb\xbfJo\xc6o 25 180 75 10 20 8 1 1",
+    b"\xef\xbb\xbf",
+    b"\xef\xbb",
+    b"\xef",
+    b"\xef\xbbRui 25 180 75 10 20 8 1 1",
+    b"\xff\xfeR\x00u\x00i\x00",
+    b"\xfe\xff\x00R\x00u\x00i",
+    b"\xff",
+    RUI + b"0 \xef\xbb\xbfAna 30 0 0 0 0 0 1 1",
 ]
 
 # The report: ties, the best among many, infinities and not-a-number.

@@ -28,8 +28,6 @@ def linux(program, args, data):
 # for --encoding=locale, is taken to be 850.
 OPTIONS = [
     (["--version"], "--version", b""),
-    (["--help"], "--help", b""),
-    (["--help"], "/?", b""),
     (["--encoding=utf-8"], "--encoding=utf-8",
      b"Jo\xc3\xa3o 25 180 75 10 20 8 1 1"),
     (["--encoding=CP850"], "--encoding=CP850", cases.RUI + b"1"),
@@ -38,6 +36,20 @@ OPTIONS = [
     (["--bogus"], "--bogus", cases.RUI + b"1"),
     (["operand"], "operand", cases.RUI + b"1"),
 ]
+
+
+def check_usage(work, status):
+    """The failures of the two answers to --help and /?."""
+    help_text, query = (open(os.path.join(work, "OUT", n + ".TXT"), "rb").read()
+                        for n in ("HELP", "QUERY"))
+    ok = (help_text == query and status["HELP"] == status["QUERY"] == 0
+          and help_text.startswith(b"Usage: hockey [--encoding=NAME]\r\n")
+          and help_text.endswith(b"\r\n")
+          and help_text.count(b"\n") == help_text.count(b"\r\n")
+          and b"/?" in help_text and b"LEIAME.TXT" in help_text)
+    if not ok:
+        print("the usage of --help and /?:\n" + help_text.decode("cp850"))
+    return 0 if ok else 1
 
 
 def main():
@@ -62,6 +74,10 @@ def main():
         add("%d" % k, "", data, linux(program, [], data))
     for k, (args, dos_args, data) in enumerate(OPTIONS):
         add("O%d" % k, dos_args, data, linux(program, args, data))
+    # The usage is in the DOS edition's own words: --help and /? give the
+    # same, in CR LF lines, naming /? and LEIAME.TXT.
+    for name in ("HELP", "QUERY"):
+        add(name, "--help" if name == "HELP" else "/?", b"", None)
     lines += screen.batch_lines()
     screen.write_inputs(work)
     with open(os.path.join(work, "RUN.BAT"), "wb") as f:
@@ -72,7 +88,8 @@ def main():
     seconds = time.monotonic() - started
 
     status = dosbox.statuses(work, expected)
-    failures = 0
+    failures = check_usage(work, status)
+    del expected["HELP"], expected["QUERY"]
     for name, (output, code) in expected.items():
         path = os.path.join(work, "OUT", name + ".TXT")
         got = open(path, "rb").read() if os.path.exists(path) else None

@@ -13,10 +13,14 @@ LONG = (b"Nome_de_jogador_muito_comprido_mesmo 25 180 75 10 20 8 1 0 "
         b"Outro_nome_comprido_de_um_jogador_que_vem_depois 25 180 75 10 20 8 1 1")
 
 
+UTF16 = b"\xff\xfeR\x00u\x00i\x00"
+
+
 def batch_lines():
     """Each look at the screen: SCREEN.COM sets the screen, HOCKEY.COM runs,
     SCREEN.COM dumps what the screen shows."""
-    files = {"SC1": cases.RUI + b"1", "SC2": LONG, "SC4": b"\n"}
+    files = {"SC1": cases.RUI + b"1", "SC2": LONG, "SC4": b"\n",
+             "SC8": UTF16}
     runs = [
         (["/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC1.TXT", "1"),
         (["/P1E"], "HOCKEY.COM < IN\\SC2.TXT", "2"),
@@ -26,6 +30,7 @@ def batch_lines():
         (["/M3", "/L", "/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC6.TXT",
          "6"),
         (["/M3"], "HOCKEY.COM --bogus > OUT\\SC7.TXT", "7"),
+        (["/M3"], "HOCKEY.COM < IN\\SC8.TXT > OUT\\SC8.TXT", "8"),
     ]
     lines = []
     for settings, command, dump in runs:
@@ -104,11 +109,14 @@ def check(work, program):
         b"Vamos fazer a avalia\x87\xc6o dos jogadores de hockey:",
         b"Digite o nome do 1\xa7 jogador:"] and set(shown[2:]) == {b""})
     expect("4: colours kept", d["attributes"] == {0x4F})
-    # A wrong argument: the message on standard error, which DOS shows.
-    message = subprocess.run([program, "--bogus"], capture_output=True).stderr
-    shown = [row.rstrip(b" ") for row in read_dump(work, "7")["rows"]]
-    expect("7: the message on the screen", message.endswith(b"\n")
-           and shown[0] == message[:-1] and set(shown[1:]) == {b""})
+    # A wrong argument, input in UTF-16: the message on standard error,
+    # which DOS shows.
+    for name, args, data in (("7", ["--bogus"], b""), ("8", [], UTF16)):
+        message = subprocess.run([program] + args, input=data,
+                                 capture_output=True).stderr
+        shown = [row.rstrip(b" ") for row in read_dump(work, name)["rows"]]
+        expect(name + ": the message on the screen", message.endswith(b"\n")
+               and shown[0] == message[:-1] and set(shown[1:]) == {b""})
     for f in failures:
         print("screen " + f)
     return len(failures)

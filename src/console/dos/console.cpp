@@ -6,10 +6,14 @@
 #include "../open_port.h"
 #include "dos.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
+constexpr int utf16_input = -1;
+int input_fault; // why the input stopped short: an errno, utf16_input or 0
+bool at_start;   // redirected input, of which nothing has been read yet
 bool line_start = true; // console input: the next byte begins a line
 bool typed_end;         // console input: Ctrl-Z began a line
 std::uint8_t colours;   // the attribute found under the cursor at start
@@ -20,11 +24,55 @@ unsigned at_most(std::size_t size, unsigned limit) {
   return size < limit ? static_cast<unsigned>(size) : limit;
 }
 
+// Says on standard error what went wrong, and why where `error` is not 0.
+void tell(const char *what, int error) {
+  static const char prefix[] = "hockey: ";
+  write_lines(2, prefix, sizeof prefix - 1);
+  write_lines(2, what, std::strlen(what));
+  if (error != 0) {
+    const char *reason = std::strerror(error);
+    write_lines(2, ": ", 2);
+    write_lines(2, reason, std::strlen(reason));
+  }
+  write_lines(2, "\n", 1);
+}
+
 // A file or a device other than the console: every byte as it is, 0x1A
-// included. An error counts as the end of input.
-std::size_t read_file(char *buffer, std::size_t size) {
+// included. After an error, nothing more.
+std::size_t read_more(char *buffer, std::size_t size) {
+  if (input_fault != 0) return 0;
   int n = dos_read(0, buffer, at_most(size, 0x4000));
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (n >= 0) return static_cast<std::size_t>(n);
+  input_fault = EIO;
+  return 0;
+}
+
+bool begins(const char *bytes, std::size_t size, const char *mark) {
+  std::size_t length = std::strlen(mark);
+  return size >= length && std::memcmp(bytes, mark, length) == 0;
+}
+
+// Redirected input may begin with a byte-order mark, as editors on Windows
+// write it. UTF-8's is skipped, and the input read as UTF-8 whatever
+// --encoding says; UTF-16's ends the input before anything is read.
+std::size_t read_start(char *buffer, std::size_t size) {
+  std::size_t n = 0;
+  for (std::size_t got = 1; n < 3 && n < size && got > 0; n += got)
+    got = read_more(buffer + n, size - n);
+  if (begins(buffer, n, "\xFF\xFE") || begins(buffer, n, "\xFE\xFF")) {
+    input_fault = utf16_input;
+    return 0;
+  }
+  if (!begins(buffer, n, "\xEF\xBB\xBF")) return n;
+  input_in_utf8();
+  std::memmove(buffer, buffer + 3, n - 3);
+  return n > 3 ? n - 3 : read_more(buffer, size);
+}
+
+std::size_t read_file(char *buffer, std::size_t size) {
+  if (!at_start) return read_more(buffer, size);
+  at_start = false;
+  return read_start(buffer, size);
 }
 
 // DOS hands over a typed line with CR LF at its end, in as many reads as
@@ -32,15 +80,15 @@ std::size_t read_file(char *buffer, std::size_t size) {
 // has echoed its line end, so the cursor stands at the start of a line.
 std::size_t read_console(char *buffer, std::size_t size) {
   if (typed_end) return 0;
-  int n = dos_read(0, buffer, at_most(size, 0x4000));
-  if (n <= 0) return 0;
+  std::size_t n = read_more(buffer, size);
+  if (n == 0) return 0;
   if (line_start && buffer[0] == 0x1A) {
     typed_end = true;
     line_started();
     return 0;
   }
   line_start = buffer[n - 1] == '\n';
-  return static_cast<std::size_t>(n);
+  return n;
 }
 
 // A write that DOS completes short or refuses ends the run, saying why on
@@ -48,11 +96,17 @@ std::size_t read_console(char *buffer, std::size_t size) {
 void write_output(const char *bytes, std::size_t size) {
   int error = write_lines(1, bytes, size);
   if (error == 0) return;
-  static const char prefix[] = "hockey: cannot write the output: ";
-  const char *reason = std::strerror(error);
-  write_lines(2, prefix, sizeof prefix - 1);
-  write_lines(2, reason, std::strlen(reason));
-  write_lines(2, "\n", 1);
+  tell("cannot write the output", error);
+  dos_exit(2);
+}
+
+// Input that could not be read to its end is told once the players entered
+// are reported, with status 2.
+[[noreturn]] void fail_input() {
+  if (input_fault == utf16_input)
+    tell("the input is UTF-16; save it as UTF-8 or code page 850", 0);
+  else
+    tell("cannot read the input", input_fault);
   dos_exit(2);
 }
 
@@ -88,9 +142,17 @@ Charset charset_of(Encoding encoding) {
 
 } // namespace
 
+int write_answer(std::string_view text) {
+  int error = write_lines(1, text.data(), text.size());
+  if (error == 0) return 0;
+  tell("cannot write the output", error);
+  return 2;
+}
+
 void console_start(Encoding redirected) {
   take_screen();
   bool typed = is_console(0, true), shown = is_console(1, false);
+  at_start = !typed;
   Port port{};
   port.read = typed ? read_console : read_file;
   port.write = write_output;
@@ -107,4 +169,5 @@ void console_start(Encoding redirected) {
 void console_end() {
   end_line();
   flush_output();
+  if (input_fault != 0) fail_input();
 }

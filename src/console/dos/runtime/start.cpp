@@ -27,13 +27,12 @@ asm(".section .text.start, \"ax\"\n"
 namespace {
 
 // The words of the command tail, at most 127 bytes up to its carriage
-// return. "/?" asks for the help, as --help does.
+// return.
 char words[128];
 char *argv[66];
 
 int split_command_line() {
   static char name[] = "HOCKEY";
-  static char help[] = "--help";
   int argc = 0;
   argv[argc++] = name;
   std::size_t length = psp_tail[0] < 127 ? psp_tail[0] : 127;
@@ -43,11 +42,8 @@ int split_command_line() {
   }
   words[length] = '\0';
   for (std::size_t k = 0; k < length; ++k)
-    if (words[k] != '\0' && (k == 0 || words[k - 1] == '\0')) {
-      char *word = words + k;
-      argv[argc++] =
-          word[0] == '/' && word[1] == '?' && word[2] == '\0' ? help : word;
-    }
+    if (words[k] != '\0' && (k == 0 || words[k - 1] == '\0'))
+      argv[argc++] = words + k;
   argv[argc] = nullptr;
   return argc;
 }
