@@ -22,40 +22,38 @@ void copy_video(char *to) {
 }
 
 void cursor(std::uint8_t page, std::uint8_t &row, std::uint8_t &column) {
-  unsigned dx;
+  unsigned dx, ax = 0x0300;
   asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
-               : "=d"(dx)
-               : "a"(0x0300), "b"(page << 8)
+               : "=d"(dx), "+a"(ax)
+               : "b"(page << 8)
                : "ecx", "cc");
   row = static_cast<std::uint8_t>(dx >> 8);
   column = static_cast<std::uint8_t>(dx);
 }
 
-void paint(std::uint8_t attribute, unsigned cells) {
+// int 10h with AX, BX, CX and DX as given, any of them changed by it.
+void video(unsigned ax, unsigned bx, unsigned cx, unsigned dx) {
   asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
+               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
                :
-               : "a"(0x0200), "b"(0), "d"(0)
-               : "cc");
-  asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
-               :
-               : "a"(0x0900 | '#'), "b"(attribute), "c"(cells)
                : "cc", "memory");
-  asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
-               :
-               : "a"(0x0200), "b"(0), "d"(5 << 8 | 10)
-               : "cc");
+}
+
+// The whole screen in '#' of `attribute` (AH=09h at 0,0), the cursor at
+// row 5, column 10 (AH=02h).
+void paint(std::uint8_t attribute, unsigned cells) {
+  video(0x0200, 0, 0, 0);
+  video(0x0900 | '#', attribute, cells, 0);
+  video(0x0200, 0, 0, 5 << 8 | 10);
+}
+
+// AX=1112h: the 8 by 8 font, 50 rows on VGA.
+void fifty_rows() {
+  video(0x1112, 0, 0, 0);
 }
 
 int hex(char c) {
   return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
-// int 10h, AX=1112h: the 8 by 8 font, 50 rows on VGA.
-void fifty_rows() {
-  asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
-               :
-               : "a"(0x1112), "b"(0)
-               : "ecx", "edx", "cc", "memory");
 }
 
 char dump[8005];

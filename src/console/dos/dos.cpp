@@ -43,11 +43,11 @@ int write_lines(int handle, const char *bytes, std::size_t size) {
 }
 
 bool is_console(int handle, bool input) {
-  unsigned info;
+  unsigned info, ax = 0x4400; // AX holds the error code on failure
   bool failed;
   asm volatile("int $0x21"
-               : "=d"(info), "=@ccc"(failed)
-               : "a"(0x4400), "b"(handle)
+               : "=d"(info), "=@ccc"(failed), "+a"(ax)
+               : "b"(handle)
                : "memory");
   // Bit 7: a device, not a file; bit 0: standard input; bit 1: output.
   unsigned which = input ? 0x01 : 0x02;
@@ -101,13 +101,15 @@ int bios_rows() {
 
 void bios_clear(std::uint8_t attribute, int rows, int columns,
                 std::uint8_t page) {
-  unsigned corner = (rows - 1) << 8 | (columns - 1);
+  // Some BIOSes change AX in these calls: it is an output of each.
+  unsigned corner = (rows - 1) << 8 | (columns - 1), ax = 0x0600;
   asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
-               :
-               : "a"(0x0600), "b"(attribute << 8), "c"(0), "d"(corner)
+               : "+a"(ax)
+               : "b"(attribute << 8), "c"(0), "d"(corner)
                : "cc", "memory");
+  ax = 0x0200;
   asm volatile("pushl %%ebp; int $0x10; popl %%ebp"
-               :
-               : "a"(0x0200), "b"(page << 8), "d"(0)
+               : "+a"(ax)
+               : "b"(page << 8), "d"(0)
                : "cc");
 }
