@@ -2,18 +2,50 @@
 // over it, and the program, run in a fresh instance for every evaluation.
 'use strict';
 
+// The terminal's own words for a screen reader, in the page's language.
+Terminal.strings.promptLabel = 'Entrada do terminal: escreva a resposta e prima Enter';
+Terminal.strings.tooMuchOutput = 'Texto demasiado longo para ser lido.';
+
+// Screen-reader mode: the terminal keeps its rows as text for assistive
+// technology and announces what is written to it in a live region.
 const term = new Terminal({
   convertEol: true, // the program ends its lines with a line feed alone
   cursorBlink: true,
   fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
-  fontSize: innerWidth < 480 ? 13 : 16,
+  fontSize: fontSize(),
   scrollback: 1000,
+  screenReaderMode: true,
+  theme: { background: '#000000', foreground: '#e8eaed' },
 });
 const fit = new FitAddon.FitAddon();
 term.loadAddon(fit);
+const frame = document.getElementById('frame');
 const box = document.getElementById('terminal');
 term.open(box);
-new ResizeObserver(() => fit.fit()).observe(box);
+// Tab and Shift+Tab are the page's: they move the focus between the
+// terminal and the controls, as everywhere else on the web.
+term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+
+// A phone held upright gets a smaller font, so that a line holds more.
+function fontSize() {
+  return innerWidth < 480 ? 13 : 16;
+}
+
+// Fits the terminal to its box again, its font chosen again for the
+// window's width: on a resize and when a phone is turned. At most 100
+// columns, a readable measure; the program lays out what follows to them.
+function refit() {
+  const size = fontSize();
+  if (term.options.fontSize !== size) term.options.fontSize = size;
+  frame.style.fontSize = `${size}px`; // the box's 100ch is 100 columns
+  const wanted = fit.proposeDimensions();
+  if (!wanted || !(wanted.cols > 0) || !(wanted.rows > 0)) return;
+  const cols = Math.min(wanted.cols, 100);
+  if (cols !== term.cols || wanted.rows !== term.rows) term.resize(cols, wanted.rows);
+}
+refit();
+new ResizeObserver(refit).observe(frame);
+addEventListener('resize', refit);
 term.focus();
 
 // Reverse wraparound: a backspace at the left margin goes back to the end
@@ -22,6 +54,7 @@ const modes = '\x1b[?45h';
 
 let running = null; // the run in progress, or null between runs
 let program = null; // the program's compiled code, fetched once
+let ran = false; // whether the terminal shows a run already
 
 // What is typed: the line being edited, and the lines sent (UTF-8, each
 // with its line feed) that the program has not read yet. An empty one is
@@ -76,12 +109,10 @@ function erase() {
 }
 
 // A key, or a pasted text, as a terminal in canonical mode takes it.
-// Between runs, Enter starts a new evaluation.
+// Between runs keys do nothing, so that an Enter typed too many does not
+// take the report away; "Nova avaliação" starts another.
 function typed(data) {
-  if (!running) {
-    if (data === '\r') start();
-    return;
-  }
+  if (!running) return;
   if (data.startsWith('\x1b')) return; // arrows and function keys edit nothing
   let echo = '';
   for (const c of data) {
@@ -98,7 +129,7 @@ function typed(data) {
       input.line = '';
     } else if (c === '\x03') { // Ctrl-C ends the run
       term.write(`${echo}^C\r\n`);
-      finish(130);
+      finish(interrupted);
       return;
     } else if (c === '\t' || c >= ' ') {
       input.line += c;
@@ -109,34 +140,82 @@ function typed(data) {
 }
 term.onData(typed);
 
+// How a run ended, by the program's exit status, in plain words: 1 is an
+// input that ended before any player was complete.
 const endings = {
-  0: 'A avaliação terminou (estado de saída 0).',
-  1: 'A avaliação terminou sem nenhum jogador completo (estado de saída 1).',
-  130: 'A avaliação foi interrompida com Ctrl-C (estado de saída 130).',
+  0: 'A avaliação terminou.',
+  1: 'A entrada terminou antes de um jogador completo.',
 };
-const offer = document.getElementById('end');
+const interrupted = 'A avaliação foi interrompida.';
 
-// Says how the run ended, with its exit status, and offers another, after
-// an empty line. The program ends its last line, as for a shell's prompt.
-function finish(status) {
-  running = null;
-  const ending = endings[status] ||
-    `A avaliação terminou (estado de saída ${status}).`;
-  term.write(`\r\n${ending}\r\nPrima Enter para fazer uma nova avaliação.`,
-    () => { offer.hidden = false; });
+const controls = {
+  again: document.getElementById('again'),
+  restart: document.getElementById('restart'),
+  close: document.getElementById('close'),
+};
+const failure = document.getElementById('failure');
+
+// Shows the controls of a run in progress, or the one of the time between.
+function showControls(during) {
+  controls.again.hidden = during;
+  controls.restart.hidden = !during;
+  controls.close.hidden = !during;
 }
 
-// Runs the program afresh: its own instance, a clear terminal, no input.
+// A text laid out to the terminal's columns: cut at blanks, a word longer
+// than a row alone cut where the margin falls.
+function laidOut(text) {
+  const rows = [];
+  let row = '';
+  for (const word of text.split(' ')) {
+    const joined = row ? `${row} ${word}` : word;
+    if ([...joined].length <= term.cols || !row) row = joined;
+    else {
+      rows.push(row);
+      row = word;
+    }
+  }
+  rows.push(row);
+  return rows.join('\r\n');
+}
+
+// Says how the run ended, after an empty line (the program ends its last
+// line, as for a shell's prompt), and offers another.
+function finish(ending) {
+  running = null;
+  showControls(false);
+  term.write(`\r\n${laidOut(ending)}`);
+}
+
+// The program's compiled code, fetched and compiled once.
+async function compiled() {
+  const response = await fetch('hockey.wasm');
+  if (!response.ok) throw new Error(`hockey.wasm: ${response.status} ${response.statusText}`);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// The program could not be loaded: said on the page, the details in the
+// browser's console.
+function failed(error) {
+  console.error('O programa não pôde ser carregado:', error);
+  running = null;
+  program = null;
+  controls.again.hidden = controls.restart.hidden = controls.close.hidden = true;
+  failure.textContent = 'Não foi possível carregar o programa. Recarregue a página.';
+  failure.hidden = false;
+}
+
+// Runs the program afresh: its own instance, no input, what the terminal
+// showed before scrolled up into its history, where it can still be read.
 async function start() {
   const run = {};
   running = run;
   Object.assign(input, { line: '', sent: [], wake: null });
-  offer.hidden = true;
-  term.reset();
+  showControls(true);
+  if (ran) term.write('\r\n'.repeat(term.rows));
+  ran = true;
   term.write(modes);
-  program ??= fetch('hockey.wasm')
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.compile(bytes));
+  program ??= compiled();
   try {
     const code = await program;
     const instance = await Hockey({
@@ -152,18 +231,32 @@ async function start() {
     // Asyncify: main returns its status through the promise.
     const status = await instance.ccall('main', 'number', [], [],
       { async: true });
-    if (running === run) finish(status);
+    if (running === run) finish(endings[status] ?? endings[0]);
   } catch (error) {
-    if (running !== run) return;
-    running = null;
-    program = null;
-    term.write(`\r\nO programa não pôde correr: ${error}\r\n` +
-      'Prima Enter para tentar de novo.');
+    if (running === run) failed(error);
   }
 }
 
-document.getElementById('again').addEventListener('click', () => {
+controls.again.addEventListener('click', () => {
   term.focus();
   if (!running) start();
 });
+// Ends the run in progress and starts another, as Ctrl-C and a new one.
+controls.restart.addEventListener('click', () => {
+  term.focus();
+  if (running) finish(interrupted);
+  start();
+});
+// The end of input, for a screen keyboard that has no Ctrl-D.
+controls.close.addEventListener('click', () => {
+  term.focus();
+  typed('\x04');
+});
+
+// A service worker keeps the site's files, so that it loads and runs with
+// no network. Its failure costs only that.
+if ('serviceWorker' in navigator)
+  navigator.serviceWorker.register('sw.js').catch((error) =>
+    console.warn('Sem funcionamento fora de linha:', error));
+
 start();
