@@ -6,15 +6,12 @@
 Terminal.strings.promptLabel = 'Entrada do terminal: escreva a resposta e prima Enter';
 Terminal.strings.tooMuchOutput = 'Texto demasiado longo para ser lido.';
 
-// Screen-reader mode: the terminal keeps its rows as text for assistive
-// technology and announces what is written to it in a live region.
 const term = new Terminal({
   convertEol: true, // the program ends its lines with a line feed alone
   cursorBlink: true,
   fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
   fontSize: fontSize(),
   scrollback: 1000,
-  screenReaderMode: true,
   theme: { background: '#000000', foreground: '#e8eaed' },
 });
 const fit = new FitAddon.FitAddon();
@@ -47,6 +44,34 @@ refit();
 new ResizeObserver(refit).observe(frame);
 addEventListener('resize', refit);
 term.focus();
+
+// What the terminal shows, as text for a screen reader: a log, a live
+// region that announces each addition. It gets the program's output, each
+// line typed when Enter sends it, and the page's closing words; the program
+// clearing its screen clears it too. (The terminal's own screen-reader mode
+// would drop what a phone's keyboard types.)
+const spoken = document.getElementById('spoken');
+const outputText = new TextDecoder();
+
+function say(text) {
+  const rows = text.split('\n');
+  rows.forEach((row, k) => {
+    if (k > 0 || !spoken.lastElementChild) spoken.append(document.createElement('div'));
+    if (row) spoken.lastElementChild.append(row);
+  });
+}
+
+// The program's output as it reads: control sequences left out, those
+// that clear the screen clearing the log.
+function heard(bytes) {
+  let text = outputText.decode(bytes, { stream: true }).replace(/\r/g, '');
+  const clear = text.lastIndexOf('\x1b[2J');
+  if (clear >= 0) {
+    spoken.replaceChildren();
+    text = text.slice(clear + 4);
+  }
+  say(text.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, ''));
+}
 
 // Reverse wraparound: a backspace at the left margin goes back to the end
 // of the row above, so that erasing works across a wrapped line.
@@ -118,6 +143,7 @@ function typed(data) {
   for (const c of data) {
     if (c === '\r' || c === '\n') { // Enter sends the line
       echo += '\r\n';
+      say(`${input.line}\n`);
       send(input.line + '\n');
       input.line = '';
     } else if (c === '\x7f' || c === '\b') {
@@ -125,6 +151,7 @@ function typed(data) {
     } else if (c === '\x15') { // Ctrl-U erases the line
       while (input.line) echo += erase();
     } else if (c === '\x04') { // Ctrl-D sends the line as it is: if empty,
+      say(input.line);
       send(input.line); // the end of input
       input.line = '';
     } else if (c === '\x03') { // Ctrl-C ends the run
@@ -185,6 +212,7 @@ function finish(ending) {
   running = null;
   showControls(false);
   term.write(`\r\n${laidOut(ending)}`);
+  say(`\n${ending}`);
 }
 
 // The program's compiled code, fetched and compiled once.
@@ -226,7 +254,11 @@ async function start() {
       hockeyRead: read,
       // The report is laid out to these, read again after every input.
       hockeyColumns: () => term.cols,
-      hockeyWrite(bytes) { if (running === run) term.write(bytes); },
+      hockeyWrite(bytes) {
+        if (running !== run) return;
+        term.write(bytes);
+        heard(bytes);
+      },
     });
     // Asyncify: main returns its status through the promise.
     const status = await instance.ccall('main', 'number', [], [],
