@@ -316,7 +316,7 @@ async function main() {
       await again(desk.page);
       await runCase(desk.page, c, 'desktop');
       if (c.name.startsWith('ties'))
-        await desk.page.screenshot({ path: path.join(shotDir, 'desktop-report.png') });
+        await desk.page.screenshot({ path: path.join(shotDir, 'desktop-ties.png') });
     }
     const broad = await cols(desk.page);
     await again(desk.page);
@@ -335,7 +335,7 @@ async function main() {
     }), true);
     await midRunChecks(mobile.page, 'phone', 'phone-entry.png');
     await again(mobile.page);
-    const shots = { ties: 'phone-report.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
+    const shots = { ties: 'phone-ties.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
     for (const c of cases) {
       const shot = shots[c.name.split(' ')[0]];
       if (!shot) continue;
