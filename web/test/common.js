@@ -78,7 +78,7 @@ function serve(siteDir) {
 // ---- the browser: Debian's Chromium, driven by puppeteer from the build tree
 
 function packages(buildDir) {
-  return createRequire(path.join(buildDir, 'web/npm/package.json'));
+  return createRequire(path.resolve(buildDir, 'web/npm/package.json'));
 }
 
 function launch(buildDir, args = []) {

@@ -146,6 +146,18 @@ async function turnedPhone(browser, origin, seen) {
   await drawn(page);
   same('turned and back after the report, still no row ends inside a word',
     await splitRows(page), []);
+  // A run begun in landscape, the phone turned upright before the last
+  // answer: the report is laid out to the upright rows.
+  await page.setViewport(viewports.landscape);
+  await page.waitForFunction((n) => term.cols !== n, { timeout: 20000 }, upright);
+  await again(page);
+  await typeAnswers(page, rui);
+  await page.setViewport(viewports.phone);
+  await page.waitForFunction((n) => term.cols === n, { timeout: 20000 }, upright);
+  await typeAnswers(page, ['1']);
+  await runEnd(page);
+  same('begun in landscape, turned upright before the last answer, the report ends no ' +
+    'row inside a word', await splitRows(page), []);
   // The longest of the page's own lines, wider than the phone's rows.
   await again(page);
   await page.keyboard.down('Control');
