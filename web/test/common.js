@@ -47,10 +47,11 @@ const types = {
 };
 
 // Serves `siteDir`. What it is asked for is counted in `served`; with
-// `offline` set every connection is dropped, as with no network, and the
-// files named in `missing` are not found.
+// `offline` set every connection is dropped, as with no network, the files
+// named in `missing` are not found, and those in `changed` have the text
+// given there instead of their own, as from another build.
 function serve(siteDir) {
-  const state = { offline: false, missing: new Set(), served: [] };
+  const state = { offline: false, missing: new Set(), changed: new Map(), served: [] };
   const server = http.createServer((request, response) => {
     if (state.offline) {
       request.socket.destroy();
@@ -65,7 +66,7 @@ function serve(siteDir) {
       return;
     }
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    response.end(state.changed.get(name) ?? fs.readFileSync(file));
   });
   server.keepAliveTimeout = 100; // so that a dropped network is soon seen
   return new Promise((done) => server.listen(0, '127.0.0.1', () => {

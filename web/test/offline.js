@@ -49,7 +49,26 @@ async function offlineReload(browser, site, siteDir) {
     site.offline = false;
   }
   same('offline, nothing went wrong on the page', seen.errors, []);
+  await newBuild(page, site, siteDir, version);
   await context.close();
+}
+
+// Another build's service worker, its cache named anew: on the next load
+// it takes over and the old cache is gone.
+async function newBuild(page, site, siteDir, version) {
+  const worker = fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8');
+  site.changed.set('/sw.js', worker.replace(version, 'hockey-0123456789abcdef'));
+  try {
+    await page.reload();
+    await page.waitForFunction(async () =>
+      (await caches.keys()).join() === 'hockey-0123456789abcdef', { timeout: 20000 });
+    check('a new build\'s service worker replaces the old cache with its own', true);
+  } catch (error) {
+    check('a new build\'s service worker replaces the old cache with its own', false,
+      `  ${error.message}: ${await page.evaluate(() => caches.keys())}`);
+  } finally {
+    site.changed.delete('/sw.js');
+  }
 }
 
 // Chromium's own word on whether the site can be installed, and the
