@@ -128,6 +128,9 @@ async function turnedPhone(browser, origin, seen) {
   const upright = await cols(page);
   const sizeNow = () => page.evaluate(() => [term.cols, term.options.fontSize]);
   await typeAnswers(page, rui.slice(0, 4));
+  await drawn(page);
+  same('at the phone\'s width the banner and the prompts end no row inside a word',
+    await splitRows(page), []);
   await page.setViewport(viewports.landscape);
   await page.waitForFunction((n) => term.cols !== n, { timeout: 20000 }, upright);
   const [wide, wideFont] = await sizeNow();
@@ -136,7 +139,11 @@ async function turnedPhone(browser, origin, seen) {
   await page.waitForFunction((n) => term.cols === n, { timeout: 20000 }, upright);
   same('turned to landscape and back, the terminal is fitted again, its font chosen again',
     [wide > upright, wideFont, ...await sizeNow()], [true, 16, upright, 13]);
-  await typeAnswers(page, [...rui.slice(6), '0', 'Ana', '1', '0', '0', '0', '0', '0', '1', '1']);
+  await typeAnswers(page, rui.slice(6));
+  await waitForText(page, 'caracter:');
+  same('at the phone\'s width, turned and back, the prompts end no row inside a word',
+    await splitRows(page), []);
+  await typeAnswers(page, ['0', 'Ana', '1', '0', '0', '0', '0', '0', '1', '1']);
   await runEnd(page);
   same('at the phone\'s width the report ends no row inside a word', await splitRows(page), []);
   await page.setViewport(viewports.landscape);
