@@ -38,12 +38,13 @@ function refit() {
   const wanted = fit.proposeDimensions();
   if (!wanted || !(wanted.cols > 0) || !(wanted.rows > 0)) return;
   const cols = Math.min(wanted.cols, 100);
-  if (cols !== term.cols || wanted.rows !== term.rows) term.resize(cols, wanted.rows);
+  if (cols === term.cols && wanted.rows === term.rows) return;
+  const recolumned = cols !== term.cols;
+  term.resize(cols, wanted.rows);
+  // What is shown is laid out again to the new columns, and the line being
+  // typed put back after it.
+  if (recolumned) term.write(rewritten(cols, wanted.rows) + (running ? input.line : ''));
 }
-refit();
-new ResizeObserver(refit).observe(frame);
-addEventListener('resize', refit);
-term.focus();
 
 // What the terminal shows, as text for a screen reader: a log, a live
 // region that announces each addition. It gets the program's output, each
@@ -65,6 +66,7 @@ function say(text) {
 // that clear the screen clearing the log.
 function heard(bytes) {
   let text = outputText.decode(bytes, { stream: true }).replace(/\r/g, '');
+  record(text);
   const clear = text.lastIndexOf('\x1b[2J');
   if (clear >= 0) {
     spoken.replaceChildren();
@@ -86,7 +88,6 @@ let ran = false; // whether the terminal shows a run already
 // the end of input.
 const input = { line: '', sent: [], wake: null };
 const encoder = new TextEncoder();
-const graphemes = new Intl.Segmenter('pt', { granularity: 'grapheme' });
 
 function send(text) {
   input.sent.push(encoder.encode(text));
@@ -103,22 +104,6 @@ async function read(size) {
   if (bytes.length <= size) return input.sent.shift();
   input.sent[0] = bytes.subarray(size);
   return bytes.subarray(0, size);
-}
-
-// Columns that a character takes, as the terminal counts them (its default
-// tables, Unicode 6): none for a combining mark or a zero-width character,
-// two for a wide East Asian one, one for the rest, emoji included.
-function width(character) {
-  const c = character.codePointAt(0);
-  const within = (ranges) => ranges.some(([a, b]) => c >= a && c <= b);
-  if (within([[0x300, 0x36f], [0x1ab0, 0x1aff], [0x1dc0, 0x1dff],
-    [0x200b, 0x200f], [0x20d0, 0x20ff], [0xfe00, 0xfe0f],
-    [0xfe20, 0xfe2f]])) return 0;
-  if (within([[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e],
-    [0x3040, 0xa4cf], [0xac00, 0xd7a3], [0xf900, 0xfaff], [0xfe10, 0xfe19],
-    [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
-    [0x20000, 0x2fffd], [0x30000, 0x3fffd]])) return 2;
-  return 1;
 }
 
 // Takes the last whole character (a letter with its accents, an emoji)
@@ -144,6 +129,7 @@ function typed(data) {
     if (c === '\r' || c === '\n') { // Enter sends the line
       echo += '\r\n';
       say(`${input.line}\n`);
+      record(`${input.line}\n`);
       send(input.line + '\n');
       input.line = '';
     } else if (c === '\x7f' || c === '\b') {
@@ -152,10 +138,12 @@ function typed(data) {
       while (input.line) echo += erase();
     } else if (c === '\x04') { // Ctrl-D sends the line as it is: if empty,
       say(input.line);
+      record(input.line);
       send(input.line); // the end of input
       input.line = '';
     } else if (c === '\x03') { // Ctrl-C ends the run
       term.write(`${echo}^C\r\n`);
+      record(`${input.line}^C\n`);
       finish(interrupted);
       return;
     } else if (c === '\t' || c >= ' ') {
@@ -189,30 +177,14 @@ function showControls(during) {
   controls.close.hidden = !during;
 }
 
-// A text laid out to the terminal's columns: cut at blanks, a word longer
-// than a row alone cut where the margin falls.
-function laidOut(text) {
-  const rows = [];
-  let row = '';
-  for (const word of text.split(' ')) {
-    const joined = row ? `${row} ${word}` : word;
-    if ([...joined].length <= term.cols || !row) row = joined;
-    else {
-      rows.push(row);
-      row = word;
-    }
-  }
-  rows.push(row);
-  return rows.join('\r\n');
-}
-
 // Says how the run ended, after an empty line (the program ends its last
 // line, as for a shell's prompt), and offers another.
 function finish(ending) {
   running = null;
   showControls(false);
-  term.write(`\r\n${laidOut(ending)}`);
+  term.write(`\r\n${wrapRows(ending, term.cols).join('\r\n')}`);
   say(`\n${ending}`);
+  record(`\n${ending}`);
 }
 
 // The program's compiled code, fetched and compiled once.
@@ -291,4 +263,8 @@ if ('serviceWorker' in navigator)
   navigator.serviceWorker.register('sw.js').catch((error) =>
     console.warn('Sem funcionamento fora de linha:', error));
 
+refit();
+new ResizeObserver(refit).observe(frame);
+addEventListener('resize', refit);
+term.focus();
 start();

@@ -3,7 +3,7 @@
 # and PROJECT set.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/licenses)
-file(COPY ${PAGE}/index.html ${PAGE}/page.css ${PAGE}/page.js
+file(COPY ${PAGE}/index.html ${PAGE}/page.css ${PAGE}/page.js ${PAGE}/transcript.js
   ${PAGE}/favicon.svg ${PAGE}/icon.svg ${PAGE}/icon-maskable.svg
   ${PAGE}/manifest.webmanifest ${PROGRAM}/hockey.js ${PROGRAM}/hockey.wasm
   ${PACKAGES}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})

@@ -26,6 +26,8 @@ const answers = (text) => text.split(' ');
 const rui = answers('Rui 25 180 75 10 20 8 1');
 const report = 'A maior média é do Rui com  58.00 pontos.';
 
+const shot = (page, name) => page.screenshot({ path: path.join(shotDir, name) });
+
 // ---- axe-core
 
 // The violations of the WCAG 2.1 A and AA rules on the page as it is now.
@@ -121,10 +123,26 @@ const splitRows = (page) => page.evaluate(() => {
   return found;
 });
 
+// The words of all the terminal holds, its history included, in order: a
+// row continued on the next is joined to it.
+const allWords = (page) => page.evaluate(() => {
+  const buffer = term.buffer.active;
+  let text = '';
+  for (let k = 0; k < buffer.length; k++) {
+    const line = buffer.getLine(k);
+    text += (line.isWrapped ? '' : ' ') + line.translateToString(true);
+  }
+  return text.split(/\s+/).filter(Boolean);
+});
+
 // The report and the page's closing words, laid out while the phone is
 // turned to landscape and back during the dialogue, and again after it.
 async function turnedPhone(browser, origin, seen) {
   const { page } = await open(browser, origin, viewports.phone, seen);
+  // A run before, which stays in the terminal's history.
+  await page.click('#close');
+  await runEnd(page);
+  await again(page);
   const upright = await cols(page);
   const sizeNow = () => page.evaluate(() => [term.cols, term.options.fontSize]);
   await typeAnswers(page, rui.slice(0, 4));
@@ -135,8 +153,16 @@ async function turnedPhone(browser, origin, seen) {
   await page.waitForFunction((n) => term.cols !== n, { timeout: 20000 }, upright);
   const [wide, wideFont] = await sizeNow();
   await typeAnswers(page, rui.slice(4, 6));
+  await page.keyboard.type('8');
+  await drawn(page);
+  const before = await allWords(page);
   await page.setViewport(viewports.phone);
   await page.waitForFunction((n) => term.cols === n, { timeout: 20000 }, upright);
+  await drawn(page);
+  same('turned back, the terminal holds the same words, the one being typed included',
+    await allWords(page), before);
+  await shot(page, 'phone-turned.png');
+  await page.keyboard.press('Backspace');
   same('turned to landscape and back, the terminal is fitted again, its font chosen again',
     [wide > upright, wideFont, ...await sizeNow()], [true, 16, upright, 13]);
   await typeAnswers(page, rui.slice(6));
@@ -206,8 +232,6 @@ async function strayEnter(page) {
 }
 
 // ---- at a desktop's size and a phone's
-
-const shot = (page, name) => page.screenshot({ path: path.join(shotDir, name) });
 
 // A dialogue from the first prompt to the report, with axe run at its
 // start, in its middle, at the report and after an end with no player.
