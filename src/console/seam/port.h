@@ -12,8 +12,9 @@ enum class Charset : unsigned char {
   single_byte, // another set of one byte a character, through the port's table
 };
 
-// The way between code page 850 and a single-byte set. Bytes below 0x80 are
-// written as they are: every such set keeps ASCII's printable characters.
+// How to translate between code page 850 and a single-byte set, both ways.
+// Bytes below 0x80 are written as they are: every such set keeps ASCII's
+// printable characters.
 struct SingleByte {
   char from_cp850[128]; // the byte of code page 850's 0x80 + k, or '?'
   char to_cp850[256];   // the code page 850 byte of each byte, or unmappable
