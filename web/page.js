@@ -2,9 +2,8 @@
 // over it, and the program, run in a fresh instance for every evaluation.
 'use strict';
 
-// The terminal's own words for a screen reader, in the page's language.
+// The name a screen reader gives the terminal's input, in the page's language.
 Terminal.strings.promptLabel = 'Entrada do terminal: escreva a resposta e prima Enter';
-Terminal.strings.tooMuchOutput = 'Texto demasiado longo para ser lido.';
 
 const term = new Terminal({
   convertEol: true, // the program ends its lines with a line feed alone
