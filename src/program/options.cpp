@@ -1,30 +1,13 @@
 // The command line. Its answers go to the standard streams directly: they
 // are no dialogue, so the console is never opened for them.
 #include "options.h"
+#include "usage.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-const char usage[] =
-    "Usage: hockey [--encoding=NAME]\n"
-    "Evaluate hockey players: a dialogue in Portuguese takes in the data of\n"
-    "one player after another, then the best player or players are "
-    "reported.\n"
-    "\n"
-    "  --encoding=NAME  the character set of redirected input and output:\n"
-    "                   cp850 (code page 850, the default; also ibm850,\n"
-    "                   850), utf-8 (also utf8), or locale (the locale's,\n"
-    "                   as at a terminal); in any case\n"
-    "  --help           write this help and exit\n"
-    "  --version        write the version and exit\n"
-    "\n"
-    "At a terminal the program reads and writes the locale's character set.\n"
-    "Exit status: 0 after the report, 1 when no player was complete, 2 when\n"
-    "the output could not be written or an argument is wrong.\n"
-    "See hockey(1) for the whole dialogue and the reading rules.\n";
 
 const char version[] = "hockey " HOCKEY_VERSION "\n";
 
@@ -84,7 +67,7 @@ int read_options(int argc, char **argv, Encoding &encoding) {
   static const char prefix[] = "--encoding=";
   for (int k = 1; k < argc; ++k) {
     const char *a = argv[k];
-    if (std::strcmp(a, "--help") == 0) return answer(usage);
+    if (asks_for_usage(a)) return answer(usage);
     if (std::strcmp(a, "--version") == 0) return answer(version);
     if (std::strncmp(a, prefix, sizeof prefix - 1) == 0) {
       if (!encoding_named(a + sizeof prefix - 1, encoding))

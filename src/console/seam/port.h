@@ -33,6 +33,9 @@ struct Port {
   int width = 0;
   bool echo = false;     // the input is typed at that terminal, which echoes it
   bool controls = false; // that terminal takes control sequences
+  // Clears the screen itself, where the port has a way of its own; the
+  // writer then sends no control sequence. Null where it has none.
+  void (*clear)() = nullptr;
 };
 
 // Starts the console on `port`, with empty buffers.
