@@ -92,6 +92,9 @@ DIALOGUES = [
     b"\xfe\xff\x00R\x00u\x00i",
     b"\xff",
     RUI + b"0 \xef\xbb\xbfAna 30 0 0 0 0 0 1 1",
+    # Files as Windows tools write them: Notepad's UTF-8, PowerShell's UTF-16.
+    b"\xef\xbb\xbfJo\xc3\xa3o\r\n25 180 75\r\n10 20 8 1\r\n1\r\n",
+    b"\xff\xfe" + "Rui\r\n25 180 75 10 20 8 1 1\r\n".encode("utf-16-le"),
 ]
 
 # The report: ties, the best among many, infinities and not-a-number.
