@@ -2,7 +2,7 @@
 // the greeting, the prompts, the refusals, the continue question, the full
 // roster and the end of input.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 

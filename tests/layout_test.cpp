@@ -285,9 +285,9 @@ TEST(TerminalLayout, ReportFollowsTheEchoedAnswerWithoutAClear) {
   start.environment = {"TERM=dumb", "LANG=C.UTF-8"};
   PtySession s = start_on_pty_with(start);
   const std::string cont_prompt = utf8(dialogue::cont);
-  ASSERT_TRUE(wait_for(s, utf8(name_prompt(1))));
+  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
   type(s, "Rui 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(wait_for(s, cont_prompt));
+  ASSERT_TRUE(read_until(s, cont_prompt));
   type(s, "1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_EQ(s.seen.substr(s.seen.rfind(cont_prompt)),

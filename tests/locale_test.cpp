@@ -4,7 +4,7 @@
 #include "dialogue.h"
 #include "locales.h"
 #include "pty_session.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,11 @@ std::vector<std::string> in_locale(const std::string &path,
 TEST(Locale, Latin1TerminalReadsAndWritesLatin1) {
   LOCALE_OR_SKIP(path, "ISO-8859-1");
   PtySession s = start_on_pty(in_locale(path, "pt_PT.ISO-8859-1"));
-  ASSERT_TRUE(wait_for(s, latin1_greeting));
+  ASSERT_TRUE(read_until(s, latin1_greeting));
   EXPECT_EQ(s.seen, clear + latin1_greeting);
   EXPECT_FALSE(has_iutf8(s)) << "erase takes one byte, a whole character";
   type(s, "Z\xe9 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(wait_for(s, latin1_continue));
+  ASSERT_TRUE(read_until(s, latin1_continue));
   type(s, "1\n");
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
@@ -102,9 +102,9 @@ TEST(Locale, CharacterThatCodePage850LacksIsRefused) {
     LOCALE_OR_SKIP(path, c.charset);
     PtySession s =
         start_on_pty(in_locale(path, std::string("pt_PT.") + c.charset));
-    ASSERT_TRUE(wait_for(s, latin1_greeting));
+    ASSERT_TRUE(read_until(s, latin1_greeting));
     type(s, std::string(c.typed) + "\n");
-    ASSERT_TRUE(wait_for(
+    ASSERT_TRUE(read_until(
         s, "Digite o nome do 1\xba jogador: ", s.seen.find(c.typed) + 1))
         << "the name is asked for again";
     type(s, "Ana 25 180 75 10 20 8 1 1\n");
@@ -119,7 +119,7 @@ TEST(Locale, CodePage850TerminalGetsTheBytesAsTheyAre) {
   const std::string greeting =
       dialogue::banner.substr(0, dialogue::banner.size() - 1) + "\r\n" +
       dialogue::name_prompt(1);
-  ASSERT_TRUE(wait_for(s, greeting));
+  ASSERT_TRUE(read_until(s, greeting));
   EXPECT_EQ(s.seen, clear + greeting);
   type(s, "Z\202 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
@@ -158,7 +158,7 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
     SCOPED_TRACE(testing::PrintToString(c.environment));
     PtySession s = start_on_pty(c.environment);
     const std::string &greeting = c.latin1 ? latin1_greeting : utf8_greeting;
-    ASSERT_TRUE(wait_for(s, greeting));
+    ASSERT_TRUE(read_until(s, greeting));
     EXPECT_EQ(s.seen, clear + greeting);
     EXPECT_EQ(has_iutf8(s), !c.latin1);
     type(s, "\004");

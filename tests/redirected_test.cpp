@@ -2,7 +2,7 @@
 // is translated either way, and Ctrl-Z (0x1A) is an ordinary byte, not an
 // end of input as in a Windows text-mode stream.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 

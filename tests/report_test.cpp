@@ -2,7 +2,7 @@
 // the search for the best, ties, and every way a number is shown, whatever
 // the locale.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 

@@ -42,12 +42,12 @@ const Answer age{"2", "5\n", height_prompt}, height{"18", "0\n", weight_prompt};
 void start_at_age(Job &job) {
   ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
   ASSERT_EQ(job.found.c_iflag & IUTF8, 0u);
-  ASSERT_TRUE(wait_for(job.pty, name_prompt));
+  ASSERT_TRUE(read_until(job.pty, name_prompt));
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "while it reads";
   type(job.pty, "Rui\n");
-  ASSERT_TRUE(wait_for(job.pty, age_prompt));
+  ASSERT_TRUE(read_until(job.pty, age_prompt));
 }
 
 // Stops the program by `stop` in the middle of `answer`. While it is
@@ -57,11 +57,11 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
                           const termios *put_back = nullptr) {
   std::size_t from = job.pty.seen.size();
   type(job.pty, answer.first);
-  ASSERT_TRUE(wait_for(job.pty, answer.first, from)) << "echoed";
+  ASSERT_TRUE(read_until(job.pty, answer.first, from)) << "echoed";
   ASSERT_EQ(kill(job.program, stop), 0);
   ASSERT_EQ(next_event(job), Event::stopped);
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   if (stop == SIGTSTP) {
     EXPECT_TRUE(same_settings(now, job.found)) << "after the stop";
   }
@@ -73,12 +73,12 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
   ASSERT_EQ(next_event(job), Event::continued);
   from = job.pty.seen.size();
   type(job.pty, answer.rest);
-  ASSERT_TRUE(wait_for(job.pty, answer.next_prompt, from));
+  ASSERT_TRUE(read_until(job.pty, answer.next_prompt, from));
   EXPECT_EQ(job.pty.seen.substr(from),
             answer.rest.substr(0, answer.rest.size() - 1) + "\r\n" +
                 answer.next_prompt)
       << "no prompt again: the same answer was awaited";
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "after continue";
 }
 
@@ -86,13 +86,13 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
 // erase to take a whole "ã"; both tie, and the terminal ends as found.
 void finish_two_players(Job &job) {
   type(job.pty, "75 10 20 8 1 0\n");
-  ASSERT_TRUE(wait_for(job.pty, second_name_prompt));
+  ASSERT_TRUE(read_until(job.pty, second_name_prompt));
   type(job.pty, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   int status = -1;
   ASSERT_EQ(next_event(job, &status), Event::ended);
   EXPECT_EQ(status, 0);
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, job.found)) << "at the end";
   EXPECT_NE(job.pty.seen.find(report("Rui") + report("Joao")),
             std::string::npos)
@@ -135,9 +135,9 @@ TEST(StopContinue, SettingsChangedWhileStoppedAreKeptAtTheEnd) {
 // run must take it up again at once.
 TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "\032Rui\n");
-  ASSERT_TRUE(wait_for(s, age_prompt));
+  ASSERT_TRUE(read_until(s, age_prompt));
   termios now{};
   ASSERT_EQ(tcgetattr(s.master, &now), 0);
   EXPECT_NE(now.c_iflag & IUTF8, 0u);
@@ -161,7 +161,7 @@ TEST(StopContinue, EndedWhileStoppedLeavesTheTerminalAsFound) {
   ASSERT_EQ(event, Event::ended);
   EXPECT_EQ(status, 128 + SIGTERM);
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, job.found));
 }
 

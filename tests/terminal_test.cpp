@@ -25,10 +25,10 @@ std::string report(const std::string &nome) {
 
 TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   EXPECT_EQ(s.seen, clear + banner + "\r\n" + name_prompt);
   type(s, "Rui\n");
-  ASSERT_TRUE(wait_for(s, "Digite a idade do jogador:"));
+  ASSERT_TRUE(read_until(s, "Digite a idade do jogador:"));
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_TRUE(left_as_found(s)) << "after a run to its end";
@@ -37,9 +37,9 @@ TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
 
 TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
   PtySession s = start_on_pty({"TERM=xterm-256color"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "João 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(wait_for(s, cont_prompt));
+  ASSERT_TRUE(read_until(s, cont_prompt));
   type(s, "1\n");
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
@@ -52,7 +52,7 @@ TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
   for (auto environment :
        {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
     PtySession s = start_on_pty(environment);
-    ASSERT_TRUE(wait_for(s, name_prompt));
+    ASSERT_TRUE(read_until(s, name_prompt));
     type(s, "Zé 25 180 75 10 20 8 1 1\n");
     EXPECT_EQ(finish(s), 0);
     EXPECT_EQ(s.seen.find('\033'), std::string::npos);
@@ -63,9 +63,9 @@ TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
 
 TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "€uro\n");
-  ASSERT_TRUE(wait_for(s, name_prompt, s.seen.find(name_prompt) + 1));
+  ASSERT_TRUE(read_until(s, name_prompt, s.seen.find(name_prompt) + 1));
   type(s, "Ana 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_NE(s.seen.find(report("Ana")), std::string::npos);
@@ -73,7 +73,7 @@ TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
 
 TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   type(s, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
@@ -83,15 +83,15 @@ TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
 
 TEST(Terminal, CtrlDEndsTheRun) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "\004");
   EXPECT_EQ(finish(s), 1);
   EXPECT_TRUE(left_as_found(s)) << "after the end of input";
 
   PtySession t = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(t, name_prompt));
+  ASSERT_TRUE(read_until(t, name_prompt));
   type(t, "Rui 25 180 75 10 20 8 1 0\n");
-  ASSERT_TRUE(wait_for(t, "Digite o nome do 2º jogador: "));
+  ASSERT_TRUE(read_until(t, "Digite o nome do 2º jogador: "));
   type(t, "\004");
   EXPECT_EQ(finish(t), 0);
   EXPECT_TRUE(left_as_found(t));
@@ -100,7 +100,7 @@ TEST(Terminal, CtrlDEndsTheRun) {
 
 TEST(Terminal, CtrlCLeavesTheTerminalAsItWasFound) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   ASSERT_TRUE(has_iutf8(s));
   type(s, "\003");
   EXPECT_EQ(finish(s), 128 + SIGINT);

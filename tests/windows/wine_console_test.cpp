@@ -8,7 +8,7 @@
 #include "dialogue.h"
 #include "layout_check.h"
 #include "pty_session.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ std::string after_clear(const std::string &screen) {
 // sets the terminal raw a moment after the program's first output, and
 // keys typed before would be echoed and translated by the terminal itself.
 bool ready(PtySession &s) {
-  if (!wait_for(s, "jogador:")) return false;
+  if (!read_until(s, "jogador:")) return false;
   for (int tries = 0; tries < 10000; ++tries) {
     termios t{};
     if (tcgetattr(s.master, &t) == 0 && (t.c_lflag & ECHO) == 0) return true;
@@ -120,7 +120,7 @@ bool start(PtySession &s, const std::vector<std::string> &environment) {
 void answer(PtySession &s, const std::string &line, const std::string &next) {
   std::size_t from = s.seen.size();
   type(s, line + "\r");
-  ASSERT_TRUE(wait_for(s, next, from)) << shown(s.seen);
+  ASSERT_TRUE(read_until(s, next, from)) << shown(s.seen);
 }
 
 TEST(Console, BannerPromptsAndReportShowWithAccents) {
