@@ -18,17 +18,12 @@ using namespace dialogue;
 
 namespace {
 
-const std::string clear = "\033[H\033[2J";
 const std::string nome39 = "Bartolomeu" + std::string(29, 'o');
 
 // Three players with the same score, one with the longest name there is.
 const std::string tie_input = "Rui 25 180 75 10 20 8 1 0\n" + nome39 +
                               " 25 180 75 10 20 8 1 0\n"
                               "Z\202 25 180 75 10 20 8 1 1\n";
-
-std::string report_of(const std::string &nome) {
-  return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
-}
 
 // The whole run on a terminal of `terminal`, and what its screen shows
 // after the last clear.
@@ -66,8 +61,8 @@ TEST(Layout, ReportsAtFortyColumns) {
 }
 
 TEST(Layout, ReportsFitEveryWidth) {
-  const std::vector<std::string> reports = {report_of("Rui"), report_of(nome39),
-                                            report_of("Z\202")};
+  const std::vector<std::string> reports = {
+      example_report("Rui"), example_report(nome39), example_report("Z\202")};
   std::vector<std::string> in_utf8;
   for (const std::string &r : reports) in_utf8.push_back(utf8(r));
   for (int width = 1; width <= 300; ++width) {
@@ -252,9 +247,9 @@ TEST(Layout, RedirectedOutputGetsNothingAdded) {
 }
 
 TEST(TerminalLayout, TiedReportsFitTerminalsOfSeveralWidths) {
-  const std::vector<std::string> reports = {utf8(report_of("Rui")),
-                                            utf8(report_of(nome39)),
-                                            utf8(report_of("Z\202"))};
+  const std::vector<std::string> reports = {utf8(example_report("Rui")),
+                                            utf8(example_report(nome39)),
+                                            utf8(example_report("Z\202"))};
   for (unsigned short columns : {40, 80, 132}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
     PtyStart start;
@@ -292,10 +287,7 @@ TEST(TerminalLayout, ReportFollowsTheEchoedAnswerWithoutAClear) {
   EXPECT_EQ(finish(s), 0);
   EXPECT_EQ(s.seen.substr(s.seen.rfind(cont_prompt)),
             cont_prompt + "1\r\n" +
-                "A maior média é do Rui com  58.00 pontos.\r\n Tem 25 anos, "
-                "pesa 75 kilos, seu factor de confederação é  1.00 e no "
-                "último\r\ncampeonato fez 10 golos e  8 penalidades, com 20 "
-                "presenças.\r\n");
+                utf8(on_terminal(at_80_columns(rui_report))) + "\r\n");
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string clear = "\033[H\033[2J";
+using dialogue::clear;
 
 // The greeting and the first name prompt as a terminal shows them, in
 // Latin-1 (also Latin-9: the texts hold no character where the two differ).
@@ -25,17 +25,6 @@ const std::string latin1_greeting =
     "Digite o nome do 1\xba jogador: ";
 const std::string latin1_continue = "Se quiseres continuar prima 0 (zero)  se "
                                     "n\xe3o prima qualquer outro caracter: ";
-
-// A report of 80 columns in Latin-1, with the run's last line end.
-std::string latin1_report(const std::string &nome) {
-  return "A maior m\xe9"
-         "dia \xe9 do " +
-         nome +
-         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confedera\xe7\xe3o \xe9  1.00 e no \xfaltimo\r\ncampeonato fez 10 "
-         "golos e  8 penalidades, com 20 presen\xe7"
-         "as.\r\n";
-}
 
 // Code page 850 text in Latin-1, by the C library's iconv.
 std::string latin1(std::string text) {
@@ -47,6 +36,18 @@ std::string latin1(std::string text) {
   iconv_close(cd);
   out.resize(out.size() - out_left);
   return out;
+}
+
+// The example report of 80 columns as a terminal shows it in code page 850,
+// its name given in that code page, with the run's last line end.
+std::string report_at_80(const std::string &nome) {
+  using namespace dialogue;
+  return on_terminal(at_80_columns(example_report(nome))) + "\r\n";
+}
+
+// The same report in Latin-1.
+std::string latin1_report(const std::string &nome) {
+  return latin1(report_at_80(nome));
 }
 
 std::vector<std::string> in_locale(const std::string &path,
@@ -66,7 +67,7 @@ TEST(Locale, Latin1TerminalReadsAndWritesLatin1) {
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), latin1_report("Z\xe9"));
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), latin1_report("Z\202"));
 }
 
 TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
@@ -85,9 +86,7 @@ TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
       static_cast<std::size_t>(pread(out, written.data(), written.size(), 0)));
   close(out);
   using namespace dialogue;
-  EXPECT_EQ(written, banner + player(1) +
-                         report("Jo\306o\200\243", " 58.00", " 25", " 75",
-                                " 1.00", " 10", "  8", " 20"));
+  EXPECT_EQ(written, banner + player(1) + example_report("Jo\306o\200\243"));
 }
 
 TEST(Locale, CharacterThatCodePage850LacksIsRefused) {
@@ -125,11 +124,7 @@ TEST(Locale, CodePage850TerminalGetsTheBytesAsTheyAre) {
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
-            "A maior m\202dia \202 do Z\202 com  58.00 pontos.\r\n Tem 25 "
-            "anos, pesa 75 kilos, seu factor de confedera\207\306o \202  1.00 "
-            "e no \243ltimo\r\ncampeonato fez 10 golos e  8 penalidades, com "
-            "20 presen\207as.\r\n");
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report_at_80("Z\202"));
 }
 
 TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {

@@ -1,6 +1,7 @@
 // Ctrl-Z and fg at a terminal that lacks IUTF8: while the program is stopped
 // the terminal is as it was found, once it goes on its erase takes whole
 // UTF-8 characters again, and the answer being typed is still awaited.
+#include "dialogue.h"
 #include "job_control.h"
 #include "pty_session.h"
 
@@ -17,13 +18,11 @@ const std::string age_prompt = "Digite a idade do jogador:";
 const std::string height_prompt = "Digite a altura(cm):";
 const std::string weight_prompt = "Digite peso(kg):";
 
-// The report of a player with the same data as Rui, as an 80-column
-// terminal shows it, each report on lines of its own.
+// The example report as an 80-column terminal shows it, each report on
+// lines of its own.
 std::string report(const std::string &nome) {
-  return "A maior média é do " + nome +
-         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confederação é  1.00 e no último\r\ncampeonato fez 10 golos e  8 "
-         "penalidades, com 20 presenças.\r\n";
+  using namespace dialogue;
+  return utf8(on_terminal(at_80_columns(example_report(nome)))) + "\r\n";
 }
 
 termios with_iutf8(termios t) {

@@ -1,5 +1,6 @@
 // The program on a pseudo-terminal: UTF-8 both ways, a screen that clears,
 // the terminal's own line editing, and the terminal left as it was found.
+#include "dialogue.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,18 @@
 
 namespace {
 
-const std::string clear = "\033[H\033[2J";
+using dialogue::clear;
+
 const std::string banner = "Vamos fazer a avaliação dos jogadores de hockey:";
 const std::string name_prompt = "Digite o nome do 1º jogador: ";
 const std::string cont_prompt = "Se quiseres continuar prima 0 (zero)  se não "
                                 "prima qualquer outro caracter: ";
 
-// The report as a UTF-8 terminal of 80 columns shows it, broken at a blank
-// where a line would be wider; the line end comes out as CR LF.
+// The example report as a UTF-8 terminal of 80 columns shows it, its name
+// given in code page 850.
 std::string report(const std::string &nome) {
-  return "A maior média é do " + nome +
-         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confederação é  1.00 e no último\r\ncampeonato fez 10 golos e  8 "
-         "penalidades, com 20 presenças.";
+  using namespace dialogue;
+  return utf8(on_terminal(at_80_columns(example_report(nome))));
 }
 
 TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
@@ -45,7 +45,8 @@ TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
   EXPECT_GT(last_clear, s.seen.find(cont_prompt));
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report("João") + "\r\n");
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
+            report("Jo\306o") + "\r\n");
 }
 
 TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
@@ -57,7 +58,7 @@ TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
     EXPECT_EQ(finish(s), 0);
     EXPECT_EQ(s.seen.find('\033'), std::string::npos);
     EXPECT_NE(s.seen.find(banner), std::string::npos) << "still UTF-8";
-    EXPECT_NE(s.seen.find(report("Zé")), std::string::npos);
+    EXPECT_NE(s.seen.find(report("Z\202")), std::string::npos);
   }
 }
 

@@ -30,17 +30,12 @@ namespace {
 // the console as a carriage return.
 const std::vector<std::string> console = {"TERM=xterm", "LANG=C.UTF-8"};
 
-const std::string clear = "\033[H\033[2J";
 const std::string numbers =
     utf8(altura + peso + golos + pres + pen + factor + cont);
 
 // Rui's report as a console of 80 columns shows it: laid out to 79.
 std::string laid_out_report(const std::string &nome) {
-  std::string r =
-      utf8(report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20"));
-  std::size_t at = r.find(" campeonato");
-  if (at != std::string::npos) r[at] = '\n';
-  return r + "\n";
+  return utf8(at_80_columns(example_report(nome))) + "\n";
 }
 
 // What the terminal shows, as the console's lines. wine draws the console
@@ -208,10 +203,7 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
   // line as the program ended it: wine draws the rows on the terminal with
   // line ends of its own.
   const std::string nome39 = "Bartolomeu" + std::string(29, 'o');
-  auto tie = [](const std::string &nome) {
-    return utf8(
-        report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20"));
-  };
+  auto tie = [](const std::string &nome) { return utf8(example_report(nome)); };
   std::string path = temporary_directory() + "/hockey-screen-XXXXXX";
   int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
