@@ -46,7 +46,7 @@ add_executable(hockey_wine_tests
 target_link_libraries(hockey_wine_tests PRIVATE
   hockey_console_seam GTest::gtest_main hockey_compile_flags)
 target_include_directories(hockey_wine_tests PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/harness)
+  ${CMAKE_CURRENT_SOURCE_DIR}/expected ${CMAKE_CURRENT_SOURCE_DIR}/harness)
 # HOCKEY_WINE: the few expectations that differ on Windows, such as the
 # system's reason for a failed write.
 target_compile_definitions(hockey_wine_tests PRIVATE
