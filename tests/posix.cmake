@@ -50,6 +50,9 @@ add_custom_target(exhaustive COMMAND exhaustive_floats 1 USES_TERMINAL)
 add_executable(score_sweep score_sweep.cpp)
 target_compile_options(score_sweep PRIVATE ${hockey_exact_arithmetic})
 target_link_libraries(score_sweep PRIVATE hockey_evaluation hockey_compile_flags)
+# The score in long double, which the microbenchmark times too, is written
+# once beside the benchmarks.
+target_include_directories(score_sweep PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 add_test(NAME ScoreSweep.Stride COMMAND score_sweep 1009)
 add_test(NAME ScoreSweep.All COMMAND score_sweep 1)
 set_tests_properties(ScoreSweep.Stride ScoreSweep.All PROPERTIES
