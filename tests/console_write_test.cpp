@@ -84,13 +84,15 @@ TEST(Output, RealsMatchPrintfOnARandomSample) {
     float v = std::bit_cast<float>(bits);
     if (n % 2) v = std::ldexp(static_cast<float>(random() % 20000), -(n % 8));
     if (std::isnan(v) || std::isinf(v)) continue;
-    for (auto [width, decimals] : {std::pair{6, 2}, {3, 0}, {5, 2}})
-      if (our_fixed(v, width, decimals) != printf_fixed(v, width, decimals))
+    for (auto [width, decimals] : {std::pair{6, 2}, {3, 0}, {5, 2}}) {
+      std::string ours = our_fixed(v, width, decimals),
+                  theirs = printf_fixed(v, width, decimals);
+      if (ours != theirs)
         mismatches.add([&] {
-          return "bits " + std::to_string(bits) + ": " +
-                 our_fixed(v, width, decimals) + " against " +
-                 printf_fixed(v, width, decimals);
+          return "bits " + std::to_string(bits) + ": " + ours + " against " +
+                 theirs;
         });
+    }
   }
   EXPECT_EQ(mismatches.count, 0);
 }
