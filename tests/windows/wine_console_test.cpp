@@ -90,7 +90,7 @@ std::string after_clear(const std::string &screen) {
 // keys typed before would be echoed and translated by the terminal itself.
 bool ready(PtySession &s) {
   if (!read_until(s, "jogador:")) return false;
-  for (int tries = 0; tries < 10000; ++tries) {
+  for (int ms = 0; ms < hang_ms; ++ms) {
     termios t{};
     if (tcgetattr(s.master, &t) == 0 && (t.c_lflag & ECHO) == 0) return true;
     usleep(1000);
