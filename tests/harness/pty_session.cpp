@@ -73,6 +73,7 @@ PtySession start_on_pty(const std::vector<std::string> &environment) {
 PtySession start_on_pty_with(const PtyStart &pty) {
   PtySession s;
   termios settings = cooked();
+  if (pty.iutf8) settings.c_iflag |= IUTF8;
   winsize size{};
   size.ws_row = 25;
   size.ws_col = pty.columns;
