@@ -12,3 +12,7 @@ void console_open(const Port &port) {
 void resize_output(int width) {
   if (open_port.width > 0 && width > 0) open_port.width = width;
 }
+
+void input_in_utf8() {
+  open_port.input = Charset::utf8;
+}

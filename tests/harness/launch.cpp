@@ -57,6 +57,7 @@ pid_t start(const Launch &launch) {
                  launch.arguments.end());
   if (!launch.peak_report.empty() && !emulated())
     command.insert(command.begin(), {PEAK_BINARY, launch.peak_report});
+  command.insert(command.begin(), launch.prefix.begin(), launch.prefix.end());
   pid_t pid = fork();
   if (pid == 0) become_program(launch, command);
   if (pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);

@@ -24,6 +24,9 @@ constexpr int closed_fd = -2;
 
 // How the program is started. A descriptor of -1 is inherited as it is.
 struct Launch {
+  // A command that the program runs behind, which ends by running the
+  // command after it (strace, a launcher).
+  std::vector<std::string> prefix;
   std::vector<std::string> arguments;   // after the program's name
   std::vector<std::string> environment; // the whole environment
   int in = -1, out = -1, err = -1;      // its descriptors 0, 1 and 2

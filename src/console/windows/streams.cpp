@@ -11,10 +11,11 @@ namespace {
 
 SingleByte code_page_table; // the console's code page, a single-byte one
 
-// The way between code page 850 and code page `cp` by the system's own
-// conversions, a character at a time: a character either side lacks, or
-// one that `cp` writes in more than a byte, has no way. No best fit: a
-// look-alike letter is no way either.
+// The translation between code page 850 and code page `cp`, both ways, by
+// the system's own conversions, a character at a time. A character that one
+// of the two lacks, or one that `cp` writes in more than a byte, is marked
+// untranslatable. No best fit: a look-alike letter does not count as a
+// translation either.
 void fill_table(UINT cp, SingleByte &table) {
   for (int k = 0; k < 128; ++k) {
     wchar_t unit = cp850_to_utf16(static_cast<unsigned char>(0x80 + k));
