@@ -43,26 +43,14 @@ std::size_t read_more(char *buffer, std::size_t size) {
   return 0;
 }
 
-bool begins(const char *bytes, std::size_t size, const char *mark) {
-  std::size_t length = std::strlen(mark);
-  return size >= length && std::memcmp(bytes, mark, length) == 0;
-}
-
-// Redirected input may begin with a byte-order mark, as editors on Windows
-// write it. UTF-8's is skipped, and the input read as UTF-8 whatever
-// --encoding says; UTF-16's ends the input before anything is read.
+// Redirected input may begin with a byte-order mark: UTF-8's makes it
+// UTF-8, UTF-16's ends the input before anything is read.
 std::size_t read_start(char *buffer, std::size_t size) {
-  std::size_t n = 0;
-  for (std::size_t got = 1; n < 3 && n < size && got > 0; n += got)
-    got = read_more(buffer + n, size - n);
-  if (begins(buffer, n, "\xFF\xFE") || begins(buffer, n, "\xFE\xFF")) {
-    input_fault = utf16_input;
-    return 0;
-  }
-  if (!begins(buffer, n, "\xEF\xBB\xBF")) return n;
-  input_in_utf8();
-  std::memmove(buffer, buffer + 3, n - 3);
-  return n > 3 ? n - 3 : read_more(buffer, size);
+  Mark mark;
+  std::size_t n = read_first(read_more, buffer, size, mark);
+  if (mark != Mark::utf16) return n;
+  input_fault = utf16_input;
+  return 0;
 }
 
 std::size_t read_input(char *buffer, std::size_t size) {

@@ -49,9 +49,16 @@ void flush_output();
 // 1, nor on a port opened without a width, whose output is not laid out.
 void resize_output(int width);
 
-// The input turns out to be UTF-8, as a byte-order mark at its start says:
-// what is read from here on is taken as such, whatever the port said.
-void input_in_utf8();
+// What redirected input may begin with, as editors on Windows write it.
+enum class Mark { none, utf8, utf16 };
+
+// Reads the start of redirected input through `read` into `buffer`, at
+// least three bytes where the input has them, and says in `mark` whether it
+// begins with a byte-order mark. UTF-8's is taken away, and what is read
+// from then on is taken as UTF-8, whatever the port said; the port ends
+// the run on UTF-16's. Returns how many bytes are left in `buffer`.
+std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
+                       std::size_t size, Mark &mark);
 
 // After a stop: the question being answered is written again at the start
 // of the cursor's line, cleared first where the terminal takes control
