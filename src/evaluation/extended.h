@@ -10,9 +10,16 @@
 // overflows or underflows in extended precision: the model has no exponent
 // limits of its own, and an int32 exponent cannot wrap. Only the rounding to
 // binary32 meets overflow and subnormal results.
+//
+// Two layers: the arithmetic of finite nonzero numbers, inline, so that the
+// score's usual case becomes one straight run of integer operations; and
+// the whole arithmetic (extended.cpp), which adds zeros, infinities and
+// NaNs around it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // What an extended value is; a number is 0, so that one test of two kinds
 // ored together finds the common case.
@@ -26,6 +33,8 @@ struct extended {
   Kind kind;       // zero, a finite nonzero number, an infinity or a NaN
   bool neg;        // sign, of zeros and infinities too
 };
+
+// The whole arithmetic, for any operands.
 
 // A binary32 value, exactly.
 extended widen(float f);
@@ -48,3 +57,9 @@ extended mul(extended a, extended b);
 // a rounded to binary32, as x87 stores it: from the 64-bit value, to nearest
 // with ties to even, to a subnormal or an infinity where it must.
 float narrow(extended a);
+
+// A binary32 result that is no normal number: zero, subnormal, infinite or
+// NaN. `sign` is the sign bit of the result.
+float narrow_special(extended a, std::uint32_t sign);
+
+#include "numbers.h"
