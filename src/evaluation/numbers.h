@@ -40,11 +40,11 @@ inline extended widen(std::uint32_t bits) {
 
 // The number whose top 64 bits are m, the first of them of exponent e, and
 // whose next 64 are f, rounded to nearest, ties to even: up when f is above
-// a half, or is a half and m is odd. Below a half, f's top bit is clear and
-// the odd bit cannot lift it over.
+// a half, or is a half and m is odd. Most often f is below a half, or 0 for
+// an exact result: one test of its top bit settles that.
 inline extended rounded(bool neg, std::int32_t e, std::uint64_t m,
                         std::uint64_t f) {
-  if ((f | (m & 1)) > top && ++m == 0) {
+  if ((f & top) && ((f << 1) | (m & 1)) != 0 && ++m == 0) {
     m = top;
     ++e;
   }
@@ -140,9 +140,15 @@ inline extended quarter(extended a) {
 inline extended fifth(extended a) {
   std::uint64_t hi = a.m / 5, r = a.m % 5;
   std::uint64_t lo = r * 0x3333333333333333ULL;
-  int shift = std::countl_zero(hi); // 2 or 3: m / 5 is near 2^61
-  std::uint64_t m = (hi << shift) | (lo >> (64 - shift));
-  return rounded(a.neg, a.e - shift, m, lo << shift);
+  // m / 5 is near 2^61: its top bit is 2 or 3 places down.
+  std::uint64_t m = (hi << 2) | (lo >> 62);
+  lo <<= 2;
+  if (!(m & top)) {
+    m = (m << 1) | (lo >> 63);
+    lo <<= 1;
+    --a.e;
+  }
+  return rounded(a.neg, a.e - 2, m, lo);
 }
 
 // The 128-bit product of two 64-bit words: in one multiplication where the
@@ -186,11 +192,12 @@ inline extended mul(extended a, extended b) {
 inline float narrow(extended a) {
   std::uint32_t sign = a.neg ? 0x80000000u : 0;
   if (a.e < -126 || a.e > 127) return narrow_special(a, sign);
+  // Up when the 40 bits dropped are above a half, or are a half and the
+  // last bit kept is odd.
   constexpr std::uint64_t half = 1ULL << 39;
-  std::uint64_t kept = a.m >> 40, rest = a.m & (2 * half - 1);
   std::uint32_t bits = (static_cast<std::uint32_t>(a.e + 126) << 23) +
-                       static_cast<std::uint32_t>(kept);
-  if (rest > half - (kept & 1)) ++bits;
+                       static_cast<std::uint32_t>(a.m >> 40);
+  if ((a.m & half) && (a.m & (2 * half | (half - 1))) != 0) ++bits;
   return float_of(sign | bits);
 }
 

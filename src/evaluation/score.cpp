@@ -19,31 +19,33 @@ namespace {
   return narrow(s);
 }
 
+// A field as an extended number; false unless it is a normal binary32.
+bool take(const float &field, extended &x) {
+  std::uint32_t bits = numbers::bits_of(field);
+  x = numbers::widen(bits);
+  return numbers::normal(bits);
+}
+
 // The same steps for the usual player, seven normal fields, on numbers
-// alone: the kinds are tested once, here, instead of at every step. False,
-// and the score left to score_of_any, when a field is no normal number or a
-// sum cancels to zero.
+// alone: each field's kind is tested once, as it is taken, instead of at
+// every step. False, and the score left to score_of_any, when a field is no
+// normal number or a sum cancels to zero.
 bool score_of_numbers(const joga &p, float &result) {
   namespace n = numbers;
-  std::uint32_t golos = n::bits_of(p.golos), pres = n::bits_of(p.pres),
-                pen = n::bits_of(p.pen), altura = n::bits_of(p.altura),
-                peso = n::bits_of(p.peso), idade = n::bits_of(p.idade),
-                factor = n::bits_of(p.factor);
-  if (!(n::normal(golos) && n::normal(pres) && n::normal(pen) &&
-        n::normal(altura) && n::normal(peso) && n::normal(idade) &&
-        n::normal(factor)))
+  extended golos, pres, pen, altura, peso, idade, factor;
+  if (!take(p.golos, golos) || !take(p.pres, pres)) return false;
+  extended s = n::add(golos, pres);
+  if (s.kind != Kind::number || !take(p.pen, pen)) return false;
+  s = n::add(s, n::quarter(pen));
+  if (s.kind != Kind::number || !take(p.altura, altura) || !take(p.peso, peso))
     return false;
-  extended s = n::add(n::widen(golos), n::widen(pres));
-  if (s.kind != Kind::number) return false;
-  s = n::add(s, n::quarter(n::widen(pen)));
-  if (s.kind != Kind::number) return false;
-  extended t = n::add(n::widen(altura), n::widen(peso));
+  extended t = n::add(altura, peso);
   if (t.kind != Kind::number) return false;
   s = n::add(s, n::fifth(t));
-  if (s.kind != Kind::number) return false;
-  s = n::sub(s, n::widen(idade));
-  if (s.kind != Kind::number) return false;
-  result = n::narrow(n::mul(s, n::widen(factor)));
+  if (s.kind != Kind::number || !take(p.idade, idade)) return false;
+  s = n::sub(s, idade);
+  if (s.kind != Kind::number || !take(p.factor, factor)) return false;
+  result = n::narrow(n::mul(s, factor));
   return true;
 }
 
