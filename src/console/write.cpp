@@ -24,16 +24,25 @@ void drain() {
   used = 0;
 }
 
-void put(const char *bytes, std::size_t size) {
-  if (size > capacity - used) {
-    drain();
-    if (size > capacity) {
-      open_port.write(bytes, size);
-      return;
-    }
+// Puts bytes that do not fit in what is left of the buffer: it goes out
+// first, and what is larger than all of it goes out directly. Out of line,
+// so that put's usual path saves no registers.
+[[gnu::noinline]] void put_past_full(const char *bytes, std::size_t size) {
+  drain();
+  if (size > capacity) {
+    open_port.write(bytes, size);
+    return;
   }
-  std::memcpy(out + used, bytes, size);
+  std::memcpy(out, bytes, size);
+  used = size;
+}
+
+void put(const char *bytes, std::size_t size) {
+  if (size > capacity - used) return put_past_full(bytes, size);
+  // The copy comes last, so that it is a tail call.
+  char *to = out + used;
   used += size;
+  std::memcpy(to, bytes, size);
 }
 
 // UTF-8: every byte from 0x80 up becomes its character.
