@@ -5,6 +5,7 @@
 #include "cp850.h"
 #include "open_port.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,17 @@ std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
 std::size_t dropped;    // bytes taken and moved out of the buffer
 bool ended;
 
+// White space: the blank, and tab to carriage return. A table, since every
+// byte read is looked up in it.
+constexpr auto blanks = [] {
+  std::array<bool, 256> table{};
+  table[' '] = true;
+  for (int c = '\t'; c <= '\r'; ++c) table[c] = true;
+  return table;
+}();
+
 bool is_space(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
+  return blanks[static_cast<unsigned char>(c)];
 }
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
@@ -94,12 +104,9 @@ bool uniform(Bytes lanes, bool of) {
   return half[0] == want && half[1] == want;
 }
 
-// The first byte at or after p, before end, that is white space (or with
-// `space` false, that is not).
-const char *find(const char *p, const char *end, bool space) {
-  // Most runs are a byte or a few long: those are looked at one by one.
-  for (const char *first = p + 16; p < end && p < first; ++p)
-    if (is_space(static_cast<unsigned char>(*p)) == space) return p;
+// find() past the first 16 bytes: 64 bytes at a time, then one by one.
+[[gnu::noinline]] const char *find_far(const char *p, const char *end,
+                                       bool space) {
   for (; end - p >= 64; p += 64) {
     Bytes a = spaces(load(p)), b = spaces(load(p + 16));
     Bytes c = spaces(load(p + 32)), d = spaces(load(p + 48));
@@ -108,6 +115,16 @@ const char *find(const char *p, const char *end, bool space) {
   }
   while (p < end && is_space(static_cast<unsigned char>(*p)) != space) ++p;
   return p;
+}
+
+// The first byte at or after p, before end, that is white space (or with
+// `space` false, that is not). Most runs are a byte or a few long: those
+// are looked at one by one, in line in the caller.
+inline const char *find(const char *p, const char *end, bool space) {
+  const char *first = end - p > 16 ? p + 16 : end;
+  for (; p < first; ++p)
+    if (is_space(static_cast<unsigned char>(*p)) == space) return p;
+  return p < end ? find_far(p, end, space) : p;
 }
 
 // Moves the front past white space; false if the input ends first.
