@@ -227,6 +227,19 @@ int digit_value(int c, int base) {
 const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// The digits from p on, added to n; returns where they end. `count` counts
+// the significant ones: those from the first non-zero digit of n on. Past 7
+// of them n may wrap, and is not used.
+const char *take_short_digits(const char *p, const char *end, std::uint64_t &n,
+                              int &count) {
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9;
+       ++p) {
+    n = n * 10 + d;
+    count += n != 0;
+  }
+  return p;
+}
+
 // The usual answer, a number of at most 7 significant digits and no
 // exponent that stands whole in the buffer, read in one pass over it;
 // anything else is left to the general reader.
@@ -234,29 +247,24 @@ bool read_short_real(float &value) {
   const char *p = in + head, *end = in + tail;
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  long n = 0;
-  int digits = 0, scale = 0;
-  bool any = false, point = false;
-  for (; p < end; ++p) {
-    if (is_digit(*p)) {
-      any = true;
-      if (n == 0 && *p == '0') {
-        scale -= point;
-        continue;
-      }
-      if (++digits > 7) return false;
-      n = n * 10 + (*p - '0');
-      scale -= point;
-    } else if (is_point(*p) && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  std::uint64_t n = 0;
+  int count = 0;
+  const char *whole = p;
+  p = take_short_digits(p, end, n, count);
+  bool any = p != whole;
+  std::ptrdiff_t decimals = 0;
+  if (p < end && is_point(*p)) {
+    const char *fraction = ++p;
+    p = take_short_digits(p, end, n, count);
+    decimals = p - fraction;
+    any = any || decimals > 0;
   }
-  if (!any || p == end || (*p | 0x20) == 'e' || (n != 0 && scale < -10))
+  if (!any || p == end || count > 7 || (*p | 0x20) == 'e' ||
+      (n != 0 && decimals > 10))
     return false;
-  float magnitude =
-      n == 0 ? 0.0f : static_cast<float>(n) / power_of_ten[-scale];
+  float magnitude = n == 0 ? 0.0f
+                           : static_cast<float>(static_cast<std::int32_t>(n)) /
+                                 power_of_ten[decimals];
   value = negative ? -magnitude : magnitude;
   head = p - in;
   return true;
