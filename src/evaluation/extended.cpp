@@ -81,22 +81,30 @@ extended mul(extended a, extended b) {
 }
 
 float narrow(extended a) {
-  if (a.kind != Kind::number) return narrow_special(a, a.neg ? 0x80000000u : 0);
-  return numbers::narrow(a);
+  using numbers::float_of;
+  std::uint32_t sign = a.neg ? 0x80000000u : 0;
+  switch (a.kind) {
+  case Kind::number:
+    return numbers::narrow(a);
+  case Kind::zero:
+    return float_of(sign);
+  case Kind::infinity:
+    return float_of(sign | 0x7f800000u);
+  case Kind::nan: // x87's default NaN, the negative quiet one
+    break;
+  }
+  return float_of(0xffc00000u);
 }
 
-float narrow_special(extended a, std::uint32_t sign) {
-  using numbers::float_of;
-  // A NaN comes out as x87's default one, the negative quiet NaN.
-  if (a.kind == Kind::nan) return float_of(0xffc00000u);
-  if (a.kind == Kind::infinity || (a.kind == Kind::number && a.e > 127))
-    return float_of(sign | 0x7f800000u);
-  if (a.kind == Kind::zero || a.e < -150) return float_of(sign);
+float numbers::narrow_beyond(std::uint64_t m, std::int32_t e,
+                             std::uint32_t sign) {
+  if (e > 127) return float_of(sign | 0x7f800000u);
+  if (e < -150) return float_of(sign);
   // A subnormal result keeps the bits down to 2^-149; rounding up from the
   // greatest subnormal carries into the least normal's field.
-  int drop = 40 + (-126 - a.e);
-  std::uint64_t kept = drop == 64 ? 0 : a.m >> drop;
-  std::uint64_t rest = drop == 64 ? a.m : a.m & ((1ULL << drop) - 1);
+  int drop = 40 + (-126 - e);
+  std::uint64_t kept = drop == 64 ? 0 : m >> drop;
+  std::uint64_t rest = drop == 64 ? m : m & ((1ULL << drop) - 1);
   std::uint64_t half = 1ULL << (drop - 1);
   auto bits = static_cast<std::uint32_t>(kept);
   if (rest > half || (rest == half && (kept & 1))) ++bits;

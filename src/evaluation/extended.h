@@ -58,8 +58,4 @@ extended mul(extended a, extended b);
 // with ties to even, to a subnormal or an infinity where it must.
 float narrow(extended a);
 
-// A binary32 result that is no normal number: zero, subnormal, infinite or
-// NaN. `sign` is the sign bit of the result.
-float narrow_special(extended a, std::uint32_t sign);
-
 #include "numbers.h"

@@ -29,6 +29,12 @@ inline bool normal(std::uint32_t bits) {
   return ((bits >> 23) & 0xff) - 1 < 0xfe;
 }
 
+// Whether a binary32 is a normal number of sign +: its bits lie from those
+// of the least normal number up to those of the infinity.
+inline bool positive_normal(std::uint32_t bits) {
+  return bits - 0x00800000u < 0x7f000000u;
+}
+
 // A normal binary32, exactly: its hidden bit set on top of its fraction.
 // Shifted 40 places up, the exponent and sign bits fall off the top but for
 // the exponent's last, which stands where the hidden bit is set anyway.
@@ -36,6 +42,13 @@ inline extended widen(std::uint32_t bits) {
   auto field = static_cast<std::int32_t>((bits >> 23) & 0xff);
   return {(static_cast<std::uint64_t>(bits) | 0x800000) << 40, field - 127,
           Kind::number, (bits >> 31) != 0};
+}
+
+// Shifts the two words hi, lo one place up: the carry out of lo, as the
+// processor's own addition gives it, goes into hi.
+inline void shift_up(std::uint64_t &hi, std::uint64_t &lo) {
+  bool carry = __builtin_add_overflow(lo, lo, &lo);
+  hi = hi + hi + carry;
 }
 
 // The number whose top 64 bits are m, the first of them of exponent e, and
@@ -72,8 +85,8 @@ inline extended magnitude_sum(extended a, std::uint64_t hi, std::uint64_t lo) {
 // one result of these functions that is no number.
 inline extended magnitude_difference(extended a, std::uint64_t hi,
                                      std::uint64_t lo) {
-  std::uint64_t m = a.m - hi - (lo != 0);
-  lo = 0 - lo;
+  bool borrow = __builtin_sub_overflow(std::uint64_t{0}, lo, &lo);
+  std::uint64_t m = a.m - hi - borrow;
   if (m > a.m) {
     m = 0 - m;
     a.neg = !a.neg;
@@ -178,20 +191,23 @@ inline extended mul(extended a, extended b) {
   wide p = product(a.m, b.m);
   std::int32_t e = a.e + b.e + 1;
   if (!(p.hi & top)) {
-    p.hi = (p.hi << 1) | (p.lo >> 63);
-    p.lo <<= 1;
+    shift_up(p.hi, p.lo);
     --e;
   }
   return rounded(a.neg != b.neg, e, p.hi, p.lo);
 }
 
+// The number m * 2^(e - 63), of sign bit `sign`, rounded to a binary32 that
+// is no normal number: infinite, subnormal or zero (extended.cpp).
+float narrow_beyond(std::uint64_t m, std::int32_t e, std::uint32_t sign);
+
 // a rounded to binary32. A normal result keeps 24 bits; the field below
 // them holds the exponent less one, so that the hidden bit carries it up to
 // its value and a rounding carry out of 2^128 gives the infinity. Results
-// beyond the normal range go to narrow_special.
+// beyond the normal range go to narrow_beyond.
 inline float narrow(extended a) {
   std::uint32_t sign = a.neg ? 0x80000000u : 0;
-  if (a.e < -126 || a.e > 127) return narrow_special(a, sign);
+  if (a.e < -126 || a.e > 127) return narrow_beyond(a.m, a.e, sign);
   // Up when the 40 bits dropped are above a half, or are a half and the
   // last bit kept is odd.
   constexpr std::uint64_t half = 1ULL << 39;

@@ -26,23 +26,33 @@ bool take(const float &field, extended &x) {
   return numbers::normal(bits);
 }
 
-// The same steps for the usual player, seven normal fields, on numbers
-// alone: each field's kind is tested once, as it is taken, instead of at
-// every step. False, and the score left to score_of_any, when a field is no
-// normal number or a sum cancels to zero.
+// A field as an extended number, of sign + as stated, so that the steps on
+// it are chosen as they are compiled; false unless it is a positive normal
+// binary32.
+bool take_positive(const float &field, extended &x) {
+  std::uint32_t bits = numbers::bits_of(field);
+  x = numbers::widen(bits);
+  x.neg = false;
+  return numbers::positive_normal(bits);
+}
+
+// The same steps for the usual player, on numbers alone: six positive
+// normal fields and a normal factor. Each field's kind is tested once, as it
+// is taken, instead of at every step; the sums of positive numbers have no
+// signs to compare and cannot cancel, so only the age's difference is
+// tested for a zero. False, and the score left to score_of_any, for any
+// other player.
 bool score_of_numbers(const joga &p, float &result) {
   namespace n = numbers;
   extended golos, pres, pen, altura, peso, idade, factor;
-  if (!take(p.golos, golos) || !take(p.pres, pres)) return false;
-  extended s = n::add(golos, pres);
-  if (s.kind != Kind::number || !take(p.pen, pen)) return false;
-  s = n::add(s, n::quarter(pen));
-  if (s.kind != Kind::number || !take(p.altura, altura) || !take(p.peso, peso))
+  if (!take_positive(p.golos, golos) || !take_positive(p.pres, pres) ||
+      !take_positive(p.pen, pen))
     return false;
-  extended t = n::add(altura, peso);
-  if (t.kind != Kind::number) return false;
-  s = n::add(s, n::fifth(t));
-  if (s.kind != Kind::number || !take(p.idade, idade)) return false;
+  extended s = n::add(n::add(golos, pres), n::quarter(pen));
+  if (!take_positive(p.altura, altura) || !take_positive(p.peso, peso))
+    return false;
+  s = n::add(s, n::fifth(n::add(altura, peso)));
+  if (!take_positive(p.idade, idade)) return false;
   s = n::sub(s, idade);
   if (s.kind != Kind::number || !take(p.factor, factor)) return false;
   result = n::narrow(n::mul(s, factor));
