@@ -1,6 +1,6 @@
 // The whole x87 extended arithmetic: zeros, infinities and NaNs around the
 // arithmetic of numbers (numbers.h), and subnormal operands and results.
-#include "extended.h"
+#include "numbers.h"
 
 namespace {
 

@@ -11,15 +11,13 @@
 // limits of its own, and an int32 exponent cannot wrap. Only the rounding to
 // binary32 meets overflow and subnormal results.
 //
-// Two layers: the arithmetic of finite nonzero numbers, inline, so that the
-// score's usual case becomes one straight run of integer operations; and
-// the whole arithmetic (extended.cpp), which adds zeros, infinities and
-// NaNs around it.
+// Two layers: the arithmetic of finite nonzero numbers (numbers.h), inline,
+// so that the score's usual case becomes one straight run of integer
+// operations; and the whole arithmetic, here, which adds zeros, infinities
+// and NaNs around it.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 // What an extended value is; a number is 0, so that one test of two kinds
 // ored together finds the common case.
@@ -57,5 +55,3 @@ extended mul(extended a, extended b);
 // a rounded to binary32, as x87 stores it: from the 64-bit value, to nearest
 // with ties to even, to a subnormal or an infinity where it must.
 float narrow(extended a);
-
-#include "numbers.h"

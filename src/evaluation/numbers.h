@@ -2,8 +2,14 @@
 // the score's usual case, and the core of every operation of extended.h.
 // Each result is formed in two words, exactly or near enough that what is
 // left out cannot change its rounding, and then rounded once to a 64-bit
-// significand. Included by extended.h only.
+// significand.
 #pragma once
+
+#include "extended.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace numbers {
 
@@ -66,8 +72,7 @@ inline extended rounded(bool neg, std::int32_t e, std::uint64_t m,
 
 // |a| + |b|, of a's sign, where |b| is hi beside a.m and lo the 64 bits
 // below them. A carry out of the top gives one more bit in front; lo's last
-// bit is 0 then (b moved at least one place and at most 63), and nothing
-// falls off.
+// bit is 0 then (b moved at most 63 places), and nothing falls off.
 inline extended magnitude_sum(extended a, std::uint64_t hi, std::uint64_t lo) {
   std::uint64_t m = a.m + hi;
   if (m < hi) {
@@ -85,6 +90,8 @@ inline extended magnitude_sum(extended a, std::uint64_t hi, std::uint64_t lo) {
 // one result of these functions that is no number.
 inline extended magnitude_difference(extended a, std::uint64_t hi,
                                      std::uint64_t lo) {
+  // The borrow out of the low words, as the processor's own subtraction
+  // gives it.
   bool borrow = __builtin_sub_overflow(std::uint64_t{0}, lo, &lo);
   std::uint64_t m = a.m - hi - borrow;
   if (m > a.m) {
@@ -134,6 +141,7 @@ inline extended add(extended a, extended b) {
   return d < 64 ? add_near(a, b, d) : add_far(a, b, d);
 }
 
+// a - b.
 inline extended sub(extended a, extended b) {
   b.neg = !b.neg;
   return numbers::add(a, b);

@@ -3,7 +3,7 @@
 // so that the score has the same bits on every target, whatever its own
 // long double is.
 #include "evaluation.h"
-#include "extended.h"
+#include "numbers.h"
 
 namespace {
 
