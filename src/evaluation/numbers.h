@@ -105,6 +105,10 @@ inline extended magnitude_difference(extended a, std::uint64_t hi,
     a.e -= 64;
   }
   if (m & top) return rounded(a.neg, a.e, m, lo); // nothing cancelled
+  if (m & (top >> 1)) { // one bit cancelled, as when b is near half of a
+    shift_up(m, lo);
+    return rounded(a.neg, a.e - 1, m, lo);
+  }
   int shift = std::countl_zero(m);
   m = (m << shift) | ((lo >> 1) >> (63 - shift));
   return rounded(a.neg, a.e - shift, m, lo << shift);
@@ -130,15 +134,18 @@ inline extended add_far(extended a, extended b, std::uint32_t d) {
                         : magnitude_difference(a, 0, lo);
 }
 
-// a + b. The operand of the larger exponent comes first.
-inline extended add(extended a, extended b) {
-  if (a.e < b.e) {
-    extended c = a;
-    a = b;
-    b = c;
-  }
+// a + b, a's exponent at least b's.
+[[gnu::always_inline]] inline extended add_ordered(extended a, extended b) {
   auto d = static_cast<std::uint32_t>(a.e - b.e);
   return d < 64 ? add_near(a, b, d) : add_far(a, b, d);
+}
+
+// a + b. The operand of the larger exponent comes first: each order has its
+// own copy of the addition, so that no registers are swapped. Always in
+// line: the score takes five additions, more than the compiler would put in
+// line by itself, and a call would cost as much as an addition.
+[[gnu::always_inline]] inline extended add(extended a, extended b) {
+  return a.e < b.e ? add_ordered(b, a) : add_ordered(a, b);
 }
 
 // a - b.
