@@ -1,9 +1,10 @@
 // The POSIX port's knowledge of its streams: the locale's character set, the
-// terminal's width, and the message of a failed write.
+// terminal's width, and the messages on standard error.
 #include "streams.h"
 
 #include "charset.h"
 #include "cp850.h"
+#include "descriptors.h"
 
 #include <clocale>
 #include <cstring>
@@ -46,14 +47,13 @@ Charset locale_charset() {
   return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
 }
 
-// The terminal's columns; 80 when they cannot be had or read as 0.
-int window_width() {
+} // namespace
+
+int terminal_columns() {
   winsize size{};
-  if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
 }
-
-} // namespace
 
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   bool local = typed || shown || redirected == Encoding::locale;
@@ -64,16 +64,17 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   port.input = typed ? terminal : other;
   port.output = shown ? terminal : other;
   port.table = &locale_table;
-  port.width = shown ? window_width() : 0;
+  int columns = shown ? terminal_columns() : 0;
+  port.width = !shown ? 0 : columns > 0 ? columns : 80;
   port.echo = typed && shown;
 }
 
-void tell_write_failure(int error) {
-  char line[256] = "hockey: cannot write the output: ";
+void tell(const char *what, int error) {
+  char line[256] = "hockey: ";
   std::size_t n = std::strlen(line);
-  const char *reason = std::strerror(error);
-  for (; *reason != '\0' && n < sizeof line - 1; ++reason) line[n++] = *reason;
+  const char *reason = error != 0 ? std::strerror(error) : "";
+  for (const char *text : {what, error != 0 ? ": " : "", reason})
+    for (; *text != '\0' && n < sizeof line - 1; ++text) line[n++] = *text;
   line[n++] = '\n';
-  ssize_t ignored = write(2, line, n);
-  (void)ignored;
+  write_fully(2, line, n);
 }
