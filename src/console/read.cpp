@@ -262,6 +262,7 @@ bool read_short_real(float &value) {
   if (!any || p == end || count > 7 || (*p | 0x20) == 'e' ||
       (n != 0 && decimals > 10))
     return false;
+  // Below 10^7, n converts as a 32-bit integer, in one instruction.
   float magnitude = n == 0 ? 0.0f
                            : static_cast<float>(static_cast<std::int32_t>(n)) /
                                  power_of_ten[decimals];

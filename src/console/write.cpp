@@ -307,9 +307,9 @@ void write_text(std::string_view text) {
 
 namespace {
 
-// scaled, an integer or not below 2^53, rounded to an integer, half to even:
-// its whole part and the rest are both exact, so the rest is compared with
-// a half exactly.
+// scaled, from 0 up to below 2^53, rounded to an integer, half to even: its
+// whole part and the rest are both exact, so the rest is compared with a
+// half exactly.
 std::uint64_t rounded_half_to_even(double scaled) {
   auto whole = static_cast<std::int64_t>(scaled);
   double rest = scaled - static_cast<double>(whole);
