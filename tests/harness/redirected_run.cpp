@@ -67,9 +67,9 @@ std::string collect(int fd, pid_t pid) {
   return text;
 }
 
-// Runs `launch` with its output into a pipe, kept in the returned text, or
-// into `launch.out` where that is set; `status` gets how it ended.
-std::string run_collected(Launch launch, int &status) {
+// Runs `launch` once with its output into a pipe, kept in the returned
+// text, or into `launch.out` where that is set; `status` gets how it ended.
+std::string run_once(Launch launch, int &status) {
   int out[2] = {-1, -1};
   if (launch.out < 0) {
     make_pipe(out);
@@ -82,6 +82,23 @@ std::string run_collected(Launch launch, int &status) {
     output = collect(out[0], pid);
   }
   status = wait_exit(pid);
+  return output;
+}
+
+// Runs `launch` as run_once does. Under wine a start now and then fails
+// before the program runs: wine ends with status 1 having written nothing,
+// which hockey.exe never does, its greeting coming before any end. Such a
+// start is made again, twice at the most, the input from its start.
+std::string run_collected(const Launch &launch, int &status) {
+  std::string output = run_once(launch, status);
+#ifdef HOCKEY_WINE
+  for (int again = 0; again < 2 && launch.out < 0 && status == 1 &&
+                      output.empty();
+       ++again) {
+    if (launch.in >= 0) lseek(launch.in, 0, SEEK_SET);
+    output = run_once(launch, status);
+  }
+#endif
   return output;
 }
 
