@@ -383,6 +383,18 @@ TEST(Console, CtrlZThenEnterAtTheStartOfALineEndsTheInput) {
   EXPECT_EQ(status_after("R\032i 25 180 75 10 20 8 1 1\r"), "0x0\n");
 }
 
+TEST(Console, CtrlZLeavesTheCursorWhereTheConsoleEchoedTheLineEnd) {
+  // The console echoes Ctrl-Z and the line end; the run adds no line of
+  // its own after them: the launcher's report follows one empty row, the
+  // one its own line end makes.
+  PtySession s = start_on_pty(watched("\032\r"));
+  finish(s);
+  EXPECT_NE(shown(s.seen).find(utf8(trimmed(name_prompt(1))) +
+                               " ^Z\n\nmodes kept, status 0x1\n"),
+            std::string::npos)
+      << shown(s.seen);
+}
+
 TEST(Console, RunLeavesTheConsoleModesAsFound) {
   PtySession s;
   ASSERT_TRUE(start(s, watched())) << s.seen;

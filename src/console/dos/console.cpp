@@ -3,8 +3,8 @@
 // what is typed; the program echoes nothing itself. Every line end goes out
 // as carriage return and line feed, to the console and to files alike.
 #include "console.h"
-#include "../open_port.h"
 #include "dos.h"
+#include "port.h"
 
 #include <cerrno>
 #include <cstring>

@@ -72,6 +72,11 @@ std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
 // sequences, and shown. Nothing when redirected.
 void ask_again();
 
+// The terminal has echoed a typed line end: its cursor is at a line's start.
+// The readers tell it by the line end they take; a port tells it where the
+// line ended by another key (Ctrl-Z then Enter) never reaches them.
+void line_started();
+
 // Ends the terminal's line, unless the cursor stands at the start of one, so
 // that what follows the run starts on a fresh line. Nothing when redirected.
 void end_line();

@@ -92,6 +92,7 @@ std::size_t read_console(char *buffer, std::size_t size) {
   }
   if (line_start && units[0] == 0x1A) {
     typed_end = true;
+    line_started(); // the console echoed the line end after ^Z
     return 0;
   }
   line_start = units[n - 1] == L'\n';
