@@ -103,9 +103,10 @@ TEST(Charset, OutputThroughTheTable) {
   SingleByte latin9;
   ASSERT_TRUE(single_byte_table("ISO-8859-15", latin9));
   open_memory("", 1, {.table = &latin9});
-  write_text("avalia\207\306o 1\247 \317\260");
+  // Either side of 0x80, where the table starts, and its last byte.
+  write_text("avalia\207\306o 1\247 \317\260 \177\200\377");
   write_real(-1.5f, 6, 2);
-  EXPECT_EQ(memory_output(), "avalia\xe7\xe3o 1\xba ??"
+  EXPECT_EQ(memory_output(), "avalia\xe7\xe3o 1\xba ?? \x7f\xc7\xa0"
                              " -1.50");
 }
 

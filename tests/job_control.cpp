@@ -94,11 +94,13 @@ bool read_report(Job &job, Report &r) {
 
 } // namespace
 
-bool start_job(Job &job, const std::vector<std::string> &environment) {
+bool start_job(Job &job, const std::vector<std::string> &environment,
+               tcflag_t input_flags) {
   int go[2], reports[2];
   if (pipe(go) != 0) return false;
   if (pipe(reports) != 0) return false;
   termios settings = cooked();
+  settings.c_iflag |= input_flags;
   job.pty.pid = forkpty(&job.pty.master, nullptr, &settings, nullptr);
   if (job.pty.pid == 0) {
     close(go[1]);

@@ -32,8 +32,10 @@ enum class Event { stopped, continued, ended, lost };
 std::ostream &operator<<(std::ostream &out, Event event);
 
 // Starts the program as a job on a new pseudo-terminal with `environment`,
-// the terminal cooked and without IUTF8; false if that fails.
-bool start_job(Job &job, const std::vector<std::string> &environment);
+// the terminal cooked, without IUTF8 unless `input_flags` has it; false if
+// that fails.
+bool start_job(Job &job, const std::vector<std::string> &environment,
+               tcflag_t input_flags = 0);
 
 // Waits for the shell's next report, keeping what the terminal shows
 // meanwhile; an end gives the exit status, or 128 + signal, in `status`.

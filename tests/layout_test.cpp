@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <sys/ioctl.h>
+#include <utility>
+#include <vector>
 
 using namespace dialogue;
 
@@ -104,6 +108,8 @@ TEST(Layout, BreaksAtBlanksOnly) {
       {7, "abc\n  de  fgh", "abc\n  de\nfgh\n"}, // indentation stays
       {7, "abc  \nde", "abc\nde\n"},             // blanks before a line end go
       {5, "abcde fghij", "abcde\nfghij\n"},      // exactly full lines
+      {7, "abc\n  defgh", "abc\n  defgh\n"},     // indented, exactly full
+      {7, "abc\n  defghi", "abc\ndefghi\n"},     // a blank more than fits
       {3, "a b c d e", "a b\nc d\ne\n"},
   };
   for (auto &c : cases) {
@@ -140,6 +146,28 @@ TEST(Layout, WordLongerThanItsBufferStandsAlone) {
                 fits ? "ab " + word + " cd\n" : "ab\n" + word + "\ncd\n")
           << length << " at " << width;
     }
+  }
+}
+
+TEST(Layout, LinesAreLaidOutToTheWordBuffersWidthAtMost) {
+  // "ab " and a word of 1021 fill 1024 columns, the word buffer's size,
+  // exactly; a word of 1022 goes to the next line on any wider screen too.
+  struct {
+    int width;
+    std::size_t length;
+    bool fits;
+  } cases[] = {{1023, 1020, true},  {1023, 1021, false}, {1024, 1021, true},
+               {1024, 1022, false}, {1025, 1021, true},  {1025, 1022, false},
+               {2000, 1021, true},  {2000, 1022, false}};
+  for (auto &c : cases) {
+    std::string word(c.length, 'w');
+    open_memory("", 1, {.width = c.width});
+    start_paragraph();
+    write_text("ab " + word);
+    end_line();
+    EXPECT_EQ(memory_output(),
+              c.fits ? "ab " + word + "\n" : "ab\n" + word + "\n")
+        << c.length << " at " << c.width;
   }
 }
 
@@ -203,13 +231,20 @@ TEST(Layout, EndLineOnlyWhereTheCursorIsNotAtALineStart) {
 }
 
 TEST(Layout, PendingBlanksAreShownBeforeAReadWaits) {
-  open_memory("x", 1, {.width = 20});
-  start_paragraph();
-  write_text("Nome: ");
-  char nome[40];
-  ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
-  EXPECT_EQ(output_at_reads().front(), 6u);
-  EXPECT_EQ(memory_output(), "Nome: ");
+  // Up to the line's last column; beyond it they would start another line.
+  struct {
+    int width;
+    std::string shown;
+  } cases[] = {{20, "Nome: "}, {6, "Nome: "}, {5, "Nome:"}};
+  for (auto &c : cases) {
+    open_memory("x", 1, {.width = c.width});
+    start_paragraph();
+    write_text("Nome: ");
+    char nome[40];
+    ASSERT_EQ(read_word(nome, sizeof nome), Read::ok);
+    EXPECT_EQ(output_at_reads().front(), c.shown.size()) << c.width;
+    EXPECT_EQ(memory_output(), c.shown) << c.width;
+  }
 }
 
 TEST(Layout, ResizedTerminalLaysOutWhatFollows) {
@@ -236,6 +271,80 @@ TEST(Layout, ResizedTerminalLaysOutWhatFollows) {
     write_text("abc def ghi jkl");
     end_line();
     EXPECT_EQ(memory_output(), c.shown) << c.width << " to " << c.resized;
+  }
+}
+
+TEST(Layout, PromptsBreakAtBlanks) {
+  struct {
+    int width;
+    std::string prompt, shown;
+  } cases[] = {
+      {20, golos, "Digite os golos do\nultimo campeonato :"},
+      {40, pres, "Digite o numero de presen\207as no ultimo\ncampeonato:"},
+      {60, pres, pres},
+      {10, dialogue::cont.substr(0, 28), "Se\nquiseres\ncontinuar\nprima "},
+  };
+  for (auto &c : cases) {
+    open_memory("", 1, {.width = c.width});
+    write_text(c.prompt);
+    flush_output();
+    EXPECT_EQ(memory_output(), c.shown) << c.width;
+  }
+}
+
+TEST(Layout, EachPromptAfterTypeAheadStartsALine) {
+  // Three answers typed on one line at the first prompt: the echoed Enter
+  // puts the cursor at a line's start once; the two answers taken from
+  // what was typed ahead were echoed before, so each prompt after them
+  // starts a line of its own. Piped input is never echoed: every prompt
+  // after the first starts one.
+  struct {
+    bool echo;
+    std::string shown;
+  } cases[] = {
+      {true, idade + altura + "\n" + peso + "\n" + golos},
+      {false, idade + "\n" + altura + "\n" + peso + "\n" + golos},
+  };
+  for (auto &c : cases) {
+    open_memory("25 180 75\n", 1 << 20, {.width = 80, .echo = c.echo});
+    for (const std::string &prompt : {idade, altura, peso}) {
+      write_text(prompt);
+      float value;
+      ASSERT_EQ(read_real(value), Read::ok);
+    }
+    write_text(golos);
+    flush_output();
+    EXPECT_EQ(memory_output(), c.shown) << c.echo;
+  }
+}
+
+TEST(Layout, QuestionIsAskedAgainAfterAStop) {
+  // The question is what was written since the last answer was read, in
+  // whatever pieces, and it comes back laid out to the width.
+  struct {
+    MemoryTerminal terminal;
+    std::string again;
+  } cases[] = {
+      {{.controls = true, .width = 80},
+       std::string("\r\033[K") + name_prompt(2)},
+      {{.width = 80}, std::string("\r") + name_prompt(2)},
+      {{.width = 12}, "\rDigite o\nnome do 2\247\njogador: "},
+      {{.controls = true}, ""}, // redirected: nothing
+  };
+  for (auto &c : cases) {
+    open_memory("0", 1 << 20, c.terminal);
+    write_text("Se quiseres: ");
+    std::int16_t answer;
+    ASSERT_EQ(read_integer(answer), Read::ok);
+    write_text("Digite o nome do ");
+    write_integer(2);
+    write_text("\247 jogador: ");
+    flush_output();
+    std::size_t before = memory_output().size();
+    char nome[40];
+    ASSERT_EQ(read_word(nome, sizeof nome), Read::end);
+    ask_again();
+    EXPECT_EQ(memory_output().substr(before), c.again) << c.terminal.width;
   }
 }
 
@@ -296,6 +405,140 @@ TEST(TerminalLayout, ReportFollowsTheEchoedAnswerWithoutAClear) {
                 "pesa 75 kilos, seu factor de confederação é  1.00 e no "
                 "último\r\ncampeonato fez 10 golos e  8 penalidades, com 20 "
                 "presenças.\r\n");
+}
+
+// What a terminal `width` columns wide shows of `stream`: lines wrapped at
+// the last column, carriage returns left out, and a line started where a
+// control sequence (a clear) moved the cursor.
+std::vector<std::string> wrapped(const std::string &stream, std::size_t width) {
+  std::vector<std::string> lines(1);
+  for (std::size_t k = 0; k < stream.size(); ++k) {
+    char c = stream[k];
+    if (c == '\033') { // up to the sequence's final letter
+      while (k + 1 < stream.size() && !std::isalpha(stream[++k])) {
+      }
+      if (!lines.back().empty()) lines.emplace_back();
+    } else if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r') {
+      bool starts_character = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      if (starts_character && layout::utf8_characters(lines.back()) == width)
+        lines.emplace_back();
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Reads until `prompt`, in UTF-8, has appeared after position `from`, as
+// a terminal of any width shows it: lines broken at its blanks.
+bool wait_for_prompt(PtySession &s, const std::string &prompt,
+                     std::size_t from) {
+  const std::string whole =
+      utf8(prompt.substr(0, prompt.find_last_not_of(' ') + 1));
+  const std::string last = layout::split(whole, " ").back();
+  for (std::size_t at = from;; ++at) {
+    if (!wait_for(s, last, at)) return false;
+    std::string shown;
+    for (std::size_t k = from; k < s.seen.size(); ++k)
+      if (s.seen[k] != '\r') shown += s.seen[k] == '\n' ? ' ' : s.seen[k];
+    if (shown.find(whole) != std::string::npos) return true;
+    at = s.seen.find(last, at);
+  }
+}
+
+TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
+  // Each line is typed once the question it answers is on the screen: the
+  // second answers three questions at once, the third is refused, and the
+  // last is a whole player typed ahead.
+  const struct {
+    std::string typed, next_prompt;
+  } lines[] = {
+      {"Rui\n", idade},
+      {"25 180 75\n", golos},
+      {"x\n", golos},
+      {"10 20\n", pen},
+      {"8 1 0\n", name_prompt(2)},
+      {"Jo\203o 25 180 75 10 20 8 1 1\n", ""},
+  };
+  // The program's words, a prompt's colon taken for a blank; what the
+  // operator typed is the terminal's echo, which the check leaves out.
+  std::string all =
+      banner + player(1) + player(2) + report_of("Rui") + report_of("Jo\203o");
+  const std::vector<std::string> words = layout::split(utf8(all), " \n:");
+  for (unsigned short columns : {20, 40, 80}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    PtyStart start;
+    start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+    start.columns = columns;
+    PtySession s = start_on_pty_with(start);
+    ASSERT_TRUE(wait_for_prompt(s, name_prompt(1), 0));
+    for (auto &l : lines) {
+      std::size_t from = s.seen.size();
+      type(s, utf8(l.typed));
+      if (!l.next_prompt.empty()) {
+        ASSERT_TRUE(wait_for_prompt(s, l.next_prompt, from));
+      }
+    }
+    EXPECT_EQ(finish(s), 0);
+    std::string shown = s.seen;
+    std::size_t at = 0;
+    for (auto &l : lines) {
+      std::string echo = utf8(l.typed.substr(0, l.typed.size() - 1));
+      at = shown.find(echo + "\r\n", at);
+      ASSERT_NE(at, std::string::npos) << l.typed;
+      shown.erase(at, echo.size());
+    }
+    for (const std::string &line : wrapped(shown, columns))
+      for (const std::string &word : layout::split(line, " :"))
+        EXPECT_NE(std::find(words.begin(), words.end(), word), words.end())
+            << "\"" << word << "\" in \"" << line << "\"";
+    for (std::size_t at = 0; (at = s.seen.find("Digite", at)) != s.seen.npos;
+         ++at)
+      EXPECT_TRUE(s.seen[at - 1] == '\n' || s.seen[at - 1] == 'J')
+          << "a prompt starts its line: " << s.seen.substr(at - 20, 40);
+  }
+}
+
+TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
+  PtyStart start;
+  start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+  PtySession s = start_on_pty_with(start);
+  ASSERT_TRUE(wait_for(s, utf8(name_prompt(1))));
+  type(s, "Rui\n");
+  ASSERT_TRUE(wait_for(s, idade));
+  std::size_t from = s.seen.size();
+  type(s, "25 180 75\n");
+  ASSERT_TRUE(wait_for(s, golos, from));
+  EXPECT_EQ(s.seen.substr(from - idade.size()),
+            idade + "25 180 75\r\n" + altura + "\r\n" + peso + "\r\n" + golos);
+  type(s, "10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+}
+
+TEST(TerminalLayout, ReportFollowsAResizeBeforeTheLastAnswer) {
+  const std::vector<std::string> reports = {utf8(report_of("Rui"))};
+  for (auto [before, after] :
+       {std::pair<unsigned short, unsigned short>{80, 40}, {40, 132}}) {
+    SCOPED_TRACE(std::to_string(before) + " to " + std::to_string(after));
+    PtyStart start;
+    start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+    start.columns = before;
+    PtySession s = start_on_pty_with(start);
+    ASSERT_TRUE(wait_for_prompt(s, name_prompt(1), 0));
+    type(s, "Rui 25 180 75 10 20 8 1\n");
+    ASSERT_TRUE(wait_for_prompt(s, dialogue::cont, 0));
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = after;
+    ASSERT_EQ(ioctl(s.master, TIOCSWINSZ, &size), 0);
+    type(s, "1\n");
+    EXPECT_EQ(finish(s), 0);
+    std::size_t last_clear = s.seen.rfind(clear);
+    ASSERT_NE(last_clear, std::string::npos);
+    layout::expect_laid_out(s.seen.substr(last_clear + clear.size()), reports,
+                            after, layout::utf8_characters, "\r\n", "A");
+  }
 }
 
 } // namespace

@@ -185,4 +185,25 @@ TEST(Locale, RedirectedStreamsTakeTheLocaleOnRequest) {
   EXPECT_EQ(run.error, "");
 }
 
+TEST(Locale, SetThatIconvLacksPassesOnlyAscii) {
+  // Without iconv's way to the locale's set, every byte from 0x80 up is
+  // unmappable both ways: written as '?', refused when read.
+  ASSERT_FALSE(iconv_knows(unknown_set));
+  std::string why;
+  const std::string path = unknown_set_locale_path(why);
+  if (path.empty()) GTEST_SKIP() << why;
+  using namespace dialogue;
+  Invoked run = run_hockey_args(
+      {"--encoding=locale"}, "\x80 \xff Ana 25 180 75 10 20 8 1 1\n",
+      {"LOCPATH=" + path, std::string("LC_ALL=pt_PT.") + unknown_set});
+  EXPECT_EQ(run.status, 0);
+  std::string expected =
+      banner + name_prompt(1) + name_prompt(1) + player(1) +
+      report("Ana", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  for (char &c : expected)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.error, "");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "locales.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -19,41 +20,80 @@ void remove_directory() {
   std::filesystem::remove_all(directory, ignored);
 }
 
+// Makes the temporary LOCPATH on first use; false with `why` set if it
+// cannot be made.
+bool have_directory(std::string &why) {
+  if (!directory.empty()) return true;
+  const char *tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+      "/hockey-locales-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    why = "cannot make a directory for the locales";
+    return false;
+  }
+  directory = pattern;
+  std::atexit(remove_directory);
+  return true;
+}
+
+// Makes the Portuguese locale `name` in the LOCPATH from the character map
+// `charmap`, a name that localedef knows or a file; false with `why` set.
+bool make_locale(const std::string &charmap, const std::string &name,
+                 std::string &why) {
+  std::string output = directory + "/" + name;
+  const char *argv[] = {"localedef",     "-i",           "pt_PT", "-f",
+                        charmap.c_str(), output.c_str(), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+  pid_t pid;
+  int status = -1;
+  if (posix_spawnp(&pid, "localedef", &quiet, nullptr,
+                   const_cast<char *const *>(argv), environ) == 0)
+    waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    why = "localedef cannot make " + name + " (status " +
+          std::to_string(status) + ")";
+    return false;
+  }
+  made.insert(name);
+  return true;
+}
+
 } // namespace
 
 std::string locale_path(const std::string &charset, std::string &why) {
-  if (directory.empty()) {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-        "/hockey-locales-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      why = "cannot make a directory for the locales";
+  const std::string name = "pt_PT." + charset;
+  if (!have_directory(why)) return "";
+  if (made.count(name) == 0 && !make_locale(charset, name, why)) return "";
+  return directory;
+}
+
+std::string unknown_set_locale_path(std::string &why) {
+  const std::string name = std::string("pt_PT.") + unknown_set;
+  if (!have_directory(why)) return "";
+  if (made.count(name) == 0) {
+    std::string charmap = directory + "/" + unknown_set + ".charmap";
+    std::FILE *file = std::fopen(charmap.c_str(), "w");
+    if (file == nullptr) {
+      why = "cannot write the character map " + charmap;
       return "";
     }
-    directory = pattern;
-    std::atexit(remove_directory);
-  }
-  if (made.count(charset) == 0) {
-    std::string output = directory + "/pt_PT." + charset;
-    const char *argv[] = {"localedef",     "-i",           "pt_PT", "-f",
-                          charset.c_str(), output.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawnp(&pid, "localedef", &quiet, nullptr,
-                     const_cast<char *const *>(argv), environ) == 0)
-      waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      why = "localedef cannot make pt_PT." + charset + " (status " +
-            std::to_string(status) + ")";
+    std::fprintf(file,
+                 "<code_set_name> %s\n<escape_char> /\n"
+                 "<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n",
+                 unknown_set);
+    for (int b = 0; b < 256; ++b) std::fprintf(file, "<U%04X> /x%02x\n", b, b);
+    std::fputs("END CHARMAP\n", file);
+    bool written = std::fclose(file) == 0;
+    if (!written) {
+      why = "cannot write the character map " + charmap;
       return "";
     }
-    made.insert(charset);
+    if (!make_locale(charmap, name, why)) return "";
   }
   return directory;
 }

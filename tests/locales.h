@@ -9,6 +9,15 @@
 // the LOCPATH that holds it, or "" with `why` set if localedef fails.
 std::string locale_path(const std::string &charset, std::string &why);
 
+// A character set of one byte a character, Latin-1's, that the C library's
+// iconv does not know by this name.
+constexpr const char *unknown_set = "HOCKEY-8";
+
+// Makes the Portuguese locale "pt_PT." + unknown_set unless it is made
+// already. Returns the LOCPATH that holds it, or "" with `why` set if
+// localedef fails.
+std::string unknown_set_locale_path(std::string &why);
+
 // Whether the C library's iconv converts `charset` to and from UTF-8. An
 // emulated C library may lack the modules for its processor; the program,
 // on the same C library, then lacks them too.

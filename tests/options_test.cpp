@@ -36,7 +36,15 @@ const ArgumentCase argument_cases[] = {
     {{"--version"}, 0, "hockey " HOCKEY_VERSION "\n", ""},
     {{"--encoding=cp850"}, 0, dialogue_cp850, ""},
     {{"--encoding=utf-8"}, 0, utf8(dialogue_cp850), ""},
+    // Each set by any of its common names, in any case.
     {{"--encoding=UTF-8"}, 0, utf8(dialogue_cp850), ""},
+    {{"--encoding=utf8"}, 0, utf8(dialogue_cp850), ""},
+    {{"--encoding=UTF8"}, 0, utf8(dialogue_cp850), ""},
+    {{"--encoding=utf-8", "--encoding=CP850"}, 0, dialogue_cp850, ""},
+    {{"--encoding=utf-8", "--encoding=ibm850"}, 0, dialogue_cp850, ""},
+    {{"--encoding=utf-8", "--encoding=IBM850"}, 0, dialogue_cp850, ""},
+    {{"--encoding=utf-8", "--encoding=850"}, 0, dialogue_cp850, ""},
+    {{"--encoding=Locale"}, 0, utf8(dialogue_cp850), ""},
     // LANG=C.UTF-8; on Windows, no console: UTF-8 either way.
     {{"--encoding=locale"}, 0, utf8(dialogue_cp850), ""},
     {{"--encoding=utf-8", "--encoding=cp850"}, 0, dialogue_cp850, ""},
@@ -55,13 +63,19 @@ const ArgumentCase argument_cases[] = {
      2,
      "",
      refusal("unknown encoding in '--encoding=latin1'")},
-    {{"--encoding=utf8"},
+    {{"--encoding=utf-16"},
      2,
      "",
-     refusal("unknown encoding in '--encoding=utf8'")},
+     refusal("unknown encoding in '--encoding=utf-16'")},
+    {{"--encoding=cp8500"},
+     2,
+     "",
+     refusal("unknown encoding in '--encoding=cp8500'")},
     {{"--encoding="}, 2, "", refusal("unknown encoding in '--encoding='")},
     {{"--encoding"}, 2, "", refusal("no encoding named in '--encoding'")},
     {{"two\nlines\033"}, 2, "", refusal("unexpected operand 'two?lines?'")},
+    // Only controls are hidden: a blank and '~' are shown as they are.
+    {{"a b\037~\177"}, 2, "", refusal("unexpected operand 'a b?~?'")},
 };
 
 TEST(Options, EachArgumentWithItsStatusAndStreams) {

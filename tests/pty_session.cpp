@@ -95,6 +95,7 @@ PtySession start_on_pty(const std::vector<std::string> &environment) {
 PtySession start_on_pty_with(const PtyStart &start) {
   PtySession s;
   termios settings = cooked();
+  if (start.iutf8) settings.c_iflag |= IUTF8;
   winsize size{};
   size.ws_row = 25;
   size.ws_col = start.columns;

@@ -44,6 +44,7 @@ struct PtyStart {
   std::vector<std::string> arguments; // after the program's name
   unsigned short columns = 0;         // the terminal's width; 0 sets none
   int output_fd = -1; // where standard output goes instead, if not -1
+  bool iutf8 = false; // the terminal has IUTF8 set from the start
 };
 
 // Starts the program on a new pseudo-terminal as `start` says, the terminal

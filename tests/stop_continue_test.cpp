@@ -1,6 +1,6 @@
-// Ctrl-Z and fg at a terminal that lacks IUTF8: while the program is stopped
-// the terminal is as it was found, once it goes on its erase takes whole
-// UTF-8 characters again, and the answer being typed is still awaited.
+// Ctrl-Z and fg at a terminal: while the program is stopped the terminal is
+// as it was found; once it goes on, its erase takes whole UTF-8 characters
+// again, and the question being answered is asked again.
 #include "job_control.h"
 #include "pty_session.h"
 
@@ -31,12 +31,19 @@ termios with_iutf8(termios t) {
   return t;
 }
 
-// An answer typed in two parts, the program stopped and continued between
-// them; then the next prompt is shown.
+// How a terminal that takes control sequences shows a question asked again:
+// alone on the cursor's line.
+std::string asked_again(const std::string &prompt) {
+  return "\r\033[K" + prompt;
+}
+
+// An answer to `prompt` typed in two parts, the program stopped and
+// continued between them; then the next prompt is shown.
 struct Answer {
-  std::string first, rest, next_prompt;
+  std::string prompt, first, rest, next_prompt;
 };
-const Answer age{"2", "5\n", height_prompt}, height{"18", "0\n", weight_prompt};
+const Answer age{age_prompt, "2", "5\n", height_prompt},
+    height{height_prompt, "18", "0\n", weight_prompt};
 
 // Starts the program and leaves it waiting for the first player's age.
 void start_at_age(Job &job) {
@@ -69,15 +76,18 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
     ASSERT_EQ(tcsetattr(job.pty.master, TCSANOW, put_back), 0);
     job.found = *put_back;
   }
+  from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
   ASSERT_EQ(next_event(job), Event::continued);
+  ASSERT_TRUE(wait_for(job.pty, asked_again(answer.prompt), from))
+      << "the question is asked again";
   from = job.pty.seen.size();
   type(job.pty, answer.rest);
   ASSERT_TRUE(wait_for(job.pty, answer.next_prompt, from));
   EXPECT_EQ(job.pty.seen.substr(from),
             answer.rest.substr(0, answer.rest.size() - 1) + "\r\n" +
                 answer.next_prompt)
-      << "no prompt again: the same answer was awaited";
+      << "the same answer was awaited";
   ASSERT_TRUE(settings_of(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "after continue";
 }
@@ -107,6 +117,57 @@ TEST(StopContinue, StopPutsTheTerminalBackAndContinueSetsIutf8Again) {
   finish_two_players(job);
 }
 
+// Ctrl-Z in the middle of an answer: the terminal throws the half-typed
+// line away, and once the run goes on, the question is asked again and the
+// answer typed whole. Where the terminal has IUTF8 already, the stop is not
+// caught, and the continue still asks again.
+TEST(StopContinue, CtrlZInTheMiddleOfAnAnswerAsksTheQuestionAgain) {
+  for (tcflag_t flags : {tcflag_t{0}, tcflag_t{IUTF8}}) {
+    SCOPED_TRACE(flags != 0 ? "with IUTF8" : "without IUTF8");
+    Job job;
+    ASSERT_TRUE(start_job(job, {"TERM=xterm"}, flags));
+    ASSERT_TRUE(wait_for(job.pty, name_prompt));
+    type(job.pty, "Rui\n");
+    ASSERT_TRUE(wait_for(job.pty, age_prompt));
+    type(job.pty, "7\032");
+    ASSERT_EQ(next_event(job), Event::stopped);
+    std::size_t from = job.pty.seen.size();
+    ASSERT_EQ(kill(job.program, SIGCONT), 0);
+    ASSERT_EQ(next_event(job), Event::continued);
+    ASSERT_TRUE(wait_for(job.pty, asked_again(age_prompt), from));
+    type(job.pty, "25 180 75 10 20 8 1 1\n");
+    int status = -1;
+    ASSERT_EQ(next_event(job, &status), Event::ended);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(job.pty.seen.find(report("Rui")), std::string::npos)
+        << job.pty.seen;
+  }
+}
+
+// Answers typed ahead are taken without a wait: a stop at the question
+// after them asks that one again, and none of those before it.
+TEST(StopContinue, StopAfterAnswersTypedAheadAsksOnlyTheLastQuestion) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  std::size_t from = job.pty.seen.size();
+  type(job.pty, "25 180 75\n");
+  const std::string golos_prompt = "Digite os golos do ultimo campeonato :";
+  ASSERT_TRUE(wait_for(job.pty, golos_prompt, from));
+  type(job.pty, "\032");
+  ASSERT_EQ(next_event(job), Event::stopped);
+  from = job.pty.seen.size();
+  ASSERT_EQ(kill(job.program, SIGCONT), 0);
+  ASSERT_EQ(next_event(job), Event::continued);
+  ASSERT_TRUE(wait_for(job.pty, asked_again(golos_prompt), from));
+  type(job.pty, "10 20 8 1 1\n");
+  int status = -1;
+  ASSERT_EQ(next_event(job, &status), Event::ended);
+  EXPECT_EQ(status, 0);
+  std::string after = job.pty.seen.substr(from);
+  EXPECT_EQ(after.rfind(asked_again(golos_prompt) + "10 20 8 1 1\r\n", 0), 0u)
+      << after;
+}
+
 // A stop the program cannot catch leaves IUTF8 on; a shell puts back its
 // own settings when its job stops, and the continue must set IUTF8 again.
 TEST(StopContinue, ContinueAfterAnUncaughtStopSetsIutf8Again) {
@@ -115,6 +176,17 @@ TEST(StopContinue, ContinueAfterAnUncaughtStopSetsIutf8Again) {
   const termios shell = job.found;
   ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGSTOP, &shell));
   ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGSTOP, &shell));
+  finish_two_players(job);
+}
+
+// Stopped and continued by someone other than the shell (kill -STOP, kill
+// -CONT): IUTF8 is still set at the continue, nothing is taken as found,
+// and the end puts back the settings found at the start, without IUTF8.
+TEST(StopContinue, ContinueWhileIutf8IsStillSetKeepsTheSettingsFound) {
+  Job job;
+  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGSTOP));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGSTOP));
   finish_two_players(job);
 }
 
@@ -143,6 +215,29 @@ TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
   EXPECT_NE(now.c_iflag & IUTF8, 0u);
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
+  EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
+}
+
+// A terminal that had IUTF8 is the operator's to change: the run does not
+// watch it, and a continue after IUTF8 was cleared (stty -iutf8) does not
+// set it again.
+TEST(StopContinue, TerminalThatHadIutf8IsLeftAsTheOperatorSetsIt) {
+  PtyStart start;
+  start.environment = {"TERM=xterm"};
+  start.iutf8 = true;
+  PtySession s = start_on_pty_with(start);
+  ASSERT_TRUE(wait_for(s, name_prompt));
+  termios cleared = s.found;
+  cleared.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+  ASSERT_EQ(tcsetattr(s.master, TCSANOW, &cleared), 0);
+  // Pending before the answer is typed, so taken before it is read.
+  ASSERT_EQ(kill(s.pid, SIGCONT), 0);
+  type(s, "Rui\n");
+  ASSERT_TRUE(wait_for(s, age_prompt));
+  EXPECT_FALSE(has_iutf8(s)) << "set again by the continue";
+  type(s, "25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(s.at_end.c_iflag & IUTF8, 0u);
   EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
 }
 

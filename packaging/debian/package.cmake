@@ -50,8 +50,8 @@ and games of the last championship, the penalty minutes and a confederation
 factor. Each player gets a score; when the operator stops, or 24 players are
 in, the best player or players are reported.
 
-On a terminal the program speaks UTF-8; on pipes it reads and writes code
-page 850.]])
+On a terminal the program reads and writes the locale's character set; on
+pipes, code page 850 or the set that --encoding names.]])
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HOCKEY_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

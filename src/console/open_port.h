@@ -16,3 +16,7 @@ void reset_output();
 
 // The terminal has echoed a typed line end: its cursor is at a line's start.
 void line_started();
+
+// A reader has begun to take an answer: what is written next asks a new
+// question, which at a terminal starts a line of its own.
+void answer_begun();

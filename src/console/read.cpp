@@ -287,6 +287,7 @@ std::size_t input_taken() {
 }
 
 Read read_word(char *field, std::size_t size) {
+  answer_begun();
   if (!skip_space()) return Read::end;
   std::size_t n = 0;
   bool fits = true;
@@ -303,18 +304,21 @@ Read read_word(char *field, std::size_t size) {
 }
 
 void skip_word() {
+  answer_begun();
   if (!skip_space()) return;
   do take_word_bytes();
   while (head == tail && refill());
 }
 
 Read read_real(float &value) {
+  answer_begun();
   if (!skip_space()) return Read::end;
   if (read_short_real(value)) return Read::ok;
   return read_long_real(value);
 }
 
 Read read_integer(std::int16_t &value) {
+  answer_begun();
   if (!skip_space()) return Read::end;
   int c = peek(0);
   bool negative = c == '-';

@@ -1,7 +1,7 @@
 // Output: a buffer that goes out when a read has to wait, when it is full and
 // at the end of the run, so that a piped run costs a handful of writes. On
 // the way the text is translated to the output's character set, and at a
-// terminal a paragraph is laid out to the screen's width.
+// terminal it is laid out to the screen's width.
 #include "console.h"
 #include "cp850.h"
 #include "open_port.h"
@@ -88,7 +88,6 @@ void emit(const char *text, std::size_t size) {
 // code page 850 each, whatever the output's character set.
 struct Line {
   std::size_t column; // characters before the cursor on its line
-  bool laid_out;      // a paragraph has begun: lines break at blanks
   std::size_t blanks; // blanks after the last word shown, not yet shown
   char word[1024];    // the word being written, not yet shown
   std::size_t size;   // its length
@@ -182,24 +181,46 @@ void lay_out(const char *text, std::size_t size) {
   }
 }
 
-// Dialogue at a terminal: written as it is, the cursor's column followed.
-void show(const char *text, std::size_t size) {
-  emit(text, size);
-  std::size_t k = size;
-  while (k > 0 && text[k - 1] != '\n') --k;
-  if (k > 0) line.column = 0;
-  advance(size - k);
+// The question on the screen: what the program has written since a reader
+// last began, kept so that it can be asked again after a stop. A longer
+// text than any question keeps its start.
+struct Question {
+  char text[256];
+  std::size_t size;
+  bool complete; // a reader has begun: the next text asks anew
+};
+Question question;
+
+// A new question starts a line of its own. The cursor stands elsewhere when
+// the answer to the last one was taken from what had been typed ahead, so
+// that no echoed line end followed it.
+void ask_anew() {
+  question.complete = false;
+  question.size = 0;
+  if (line.column == 0 && line.size == 0) return;
+  place_word();
+  line.glued = false;
+  line.blanks = 0;
+  new_line();
+}
+
+void note_question(const char *text, std::size_t size) {
+  std::size_t room = sizeof question.text - question.size;
+  std::size_t n = size < room ? size : room;
+  std::memcpy(question.text + question.size, text, n);
+  question.size += n;
 }
 
 // Kept out of line so that text_out's usual path, one copy into the buffer,
 // stays a few instructions with no frame of its own.
 [[gnu::noinline]] void text_out_translated(const char *text, std::size_t size) {
-  if (open_port.width == 0)
+  if (open_port.width == 0) {
     emit(text, size);
-  else if (line.laid_out)
-    lay_out(text, size);
-  else
-    show(text, size);
+    return;
+  }
+  if (question.complete) ask_anew();
+  note_question(text, size);
+  lay_out(text, size);
 }
 
 // Every text, number and blank written goes through here.
@@ -215,7 +236,9 @@ void text_out(const char *text, std::size_t size) {
 void reset_output() {
   used = 0;
   line.column = line.blanks = line.size = 0;
-  line.laid_out = line.glued = false;
+  line.glued = false;
+  question.size = 0;
+  question.complete = false;
   plain = open_port.output == Charset::cp850 && open_port.width == 0;
 }
 
@@ -235,9 +258,22 @@ void end_line() {
 }
 
 void start_paragraph() {
-  if (open_port.width == 0) return;
   end_line();
-  line.laid_out = true;
+}
+
+void answer_begun() {
+  question.complete = true;
+}
+
+// Wherever the shell left the cursor, the question stands alone on its line.
+void ask_again() {
+  static const char erase_line[] = "\r\033[K";
+  if (open_port.width == 0) return;
+  emit(erase_line, open_port.controls ? sizeof erase_line - 1 : 1);
+  line.column = line.blanks = line.size = 0;
+  line.glued = false;
+  lay_out(question.text, question.size);
+  flush_output();
 }
 
 void clear_screen() {

@@ -15,8 +15,9 @@ const char usage[] =
     "reported.\n"
     "\n"
     "  --encoding=NAME  the character set of redirected input and output:\n"
-    "                   cp850 (code page 850, the default), utf-8, or\n"
-    "                   locale (the locale's, as at a terminal)\n"
+    "                   cp850 (code page 850, the default; also ibm850,\n"
+    "                   850), utf-8 (also utf8), or locale (the locale's,\n"
+    "                   as at a terminal); in any case\n"
     "  --help           write this help and exit\n"
     "  --version        write the version and exit\n"
     "\n"
@@ -66,9 +67,9 @@ bool encoding_named(const char *name, Encoding &encoding) {
   const struct {
     const char *name;
     Encoding encoding;
-  } names[] = {{"cp850", Encoding::cp850},
-               {"utf-8", Encoding::utf8},
-               {"locale", Encoding::locale}};
+  } names[] = {{"cp850", Encoding::cp850}, {"ibm850", Encoding::cp850},
+               {"850", Encoding::cp850},   {"utf-8", Encoding::utf8},
+               {"utf8", Encoding::utf8},   {"locale", Encoding::locale}};
   for (const auto &n : names)
     if (same_name(name, n.name)) {
       encoding = n.encoding;

@@ -32,12 +32,13 @@ void console_end();
 // Blanks the screen and puts the cursor at the top-left, where there is one.
 void clear_screen();
 
-// Writes a text.
+// Writes a text. At a terminal lines are broken at blanks to fit the
+// screen's width, and the first text after an answer was read starts a line
+// of its own. Redirected output gets it as it is.
 void write_text(std::string_view text);
 
-// Starts a paragraph of running text, such as a report. At a terminal it
-// begins on a line of its own, and from here to the end of the run lines are
-// broken at blanks to fit the screen's width. Redirected output gets nothing.
+// Starts a paragraph of running text, such as a report: at a terminal it
+// begins on a line of its own. Redirected output gets nothing.
 void start_paragraph();
 
 // Writes a signed decimal integer with no padding, as %i does.

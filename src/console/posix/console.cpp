@@ -30,9 +30,20 @@ bool would_block(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// What is written after a read is laid out to the terminal as it is then.
+void follow_width() {
+  if (take_resize()) resize_output(terminal_columns());
+}
+
+// A stop takes the half-typed line away, and the shell writes lines of its
+// own: once continued in the foreground, the question is asked again before
+// the wait for the keyboard goes on. A stop that came just before the wait
+// counts too; there the question is written over itself.
 std::size_t read_input(char *buffer, std::size_t size) {
   for (;;) {
+    if (take_continue()) ask_again();
     ssize_t n = read(0, buffer, size);
+    follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     // An unreadable input counts as ended.
@@ -71,6 +82,7 @@ void console_start(Encoding redirected) {
                   std::strcmp(term, "dumb") != 0;
   if (typed && port.input == Charset::utf8 && lacks_utf8_erase())
     watch_terminal();
+  if (shown) follow_screen(typed);
   console_open(port);
 }
 

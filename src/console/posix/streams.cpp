@@ -46,14 +46,13 @@ Charset locale_charset() {
   return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
 }
 
-// The terminal's columns; 80 when they cannot be had or read as 0.
-int window_width() {
+} // namespace
+
+int terminal_columns() {
   winsize size{};
-  if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
 }
-
-} // namespace
 
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   bool local = typed || shown || redirected == Encoding::locale;
@@ -64,7 +63,8 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   port.input = typed ? terminal : other;
   port.output = shown ? terminal : other;
   port.table = &locale_table;
-  port.width = shown ? window_width() : 0;
+  int columns = shown ? terminal_columns() : 0;
+  port.width = !shown ? 0 : columns > 0 ? columns : 80;
   port.echo = typed && shown;
 }
 

@@ -10,6 +10,10 @@
 // output) is in the locale's set, a redirected one in `redirected`.
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
 
+// The columns of the terminal at the output as they are now; 0 where they
+// cannot be had.
+int terminal_columns();
+
 // Tells on standard error why the output could not be written; a failure to
 // tell it is ignored.
 void tell_write_failure(int error);

@@ -1,5 +1,6 @@
-// The terminal at the POSIX port's input: IUTF8 for the run, the signals
-// that stop or end it, and the settings put back as found.
+// The terminal at the POSIX port: IUTF8 for the run, the signals that stop
+// or end it, and the settings put back as found; the resizes and continues
+// that the screen must follow.
 #include "terminal.h"
 
 #include <cerrno>
@@ -13,6 +14,9 @@ termios found;                      // the terminal's settings as found
 volatile std::sig_atomic_t changed; // whether the run has changed them
 const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 sigset_t handled; // the signals the run catches, none while another runs
+volatile std::sig_atomic_t watching;  // IUTF8 is the run's to set again
+volatile std::sig_atomic_t resized;   // the width may have changed
+volatile std::sig_atomic_t continued; // continued in the foreground
 
 void restore_terminal() {
   if (changed) tcsetattr(0, TCSANOW, &found);
@@ -39,12 +43,20 @@ bool in_background() {
   return front >= 0 && front != getpgrp();
 }
 
+// A stop and a continue interrupt a wait for the keyboard, so that the
+// question can be asked again; the other signals let it go on.
 void catch_signal(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = handled;
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = signal == SIGTSTP || signal == SIGCONT ? 0 : SA_RESTART;
   sigaction(signal, &action, nullptr);
+}
+
+bool ignored(int signal) {
+  struct sigaction action {};
+  return sigaction(signal, nullptr, &action) == 0 &&
+         action.sa_handler == SIG_IGN;
 }
 
 // A signal that ends the run leaves the terminal as it was found.
@@ -72,13 +84,21 @@ void stop_by_signal(int) {
   errno = saved;
 }
 
+void resize_by_signal(int) {
+  resized = 1;
+}
+
 // After any stop, caught or not (SIGSTOP, SIGTTIN), the shell may have put
 // back its own settings: the ones it has now are taken as found, so that
 // what the operator changed meanwhile stays at the end, and IUTF8 is set
 // again. A terminal that kept IUTF8 was not touched: nothing is taken.
+// Back in the foreground, the question is to be asked again.
 void continue_by_signal(int) {
   int saved = errno;
-  if (!in_background()) set_utf8_erase();
+  if (!in_background()) {
+    if (watching) set_utf8_erase();
+    continued = 1;
+  }
   errno = saved;
 }
 
@@ -102,8 +122,27 @@ void watch_terminal() {
   for (int s : ending) catch_signal(s, end_by_signal);
   catch_signal(SIGTSTP, stop_by_signal);
   catch_signal(SIGCONT, continue_by_signal);
+  watching = 1;
   set_utf8_erase();
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
+void follow_screen(bool typed) {
+  if (!ignored(SIGWINCH)) catch_signal(SIGWINCH, resize_by_signal);
+  if (typed && !watching && !ignored(SIGCONT))
+    catch_signal(SIGCONT, continue_by_signal);
+}
+
+bool take_resize() {
+  bool was = resized != 0;
+  resized = 0;
+  return was;
+}
+
+bool take_continue() {
+  bool was = continued != 0;
+  continued = 0;
+  return was;
 }
 
 void leave_terminal() {

@@ -45,6 +45,11 @@ void flush_output();
 // 1, nor on a port opened without a width, whose output is not laid out.
 void resize_output(int width);
 
+// After a stop: the question being answered is written again at the start
+// of the cursor's line, cleared first where the terminal takes control
+// sequences, and shown. Nothing when redirected.
+void ask_again();
+
 // Ends the terminal's line, unless the cursor stands at the start of one, so
 // that what follows the run starts on a fresh line. Nothing when redirected.
 void end_line();

@@ -84,6 +84,9 @@ std::size_t read_console(char *buffer, std::size_t size) {
   }
   line_start = units[n - 1] == L'\n';
   for (DWORD k = 0; k < n; ++k) buffer[k] = utf16_to_cp850(units[k]);
+  // The window may have been resized while the program waited: what
+  // follows is laid out to it as it is now.
+  resize_output(console_width());
   return n;
 }
 

@@ -45,18 +45,6 @@ Charset console_charset() {
   return Charset::single_byte;
 }
 
-// The columns a report is laid out to: one short of the console window's
-// width, or of 80 when that cannot be had. A console moves the cursor to
-// the next line as soon as a line's last column is written, so a line that
-// filled the window and then ended would leave an empty line after it.
-int console_width() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  int columns = 0;
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
-    columns = info.srWindow.Right - info.srWindow.Left + 1;
-  return (columns >= 2 ? columns : 80) - 1;
-}
-
 // The system's text for `error`, in English where it has that, else in
 // its own language, without the period and line end at its end; false if
 // it has none.
@@ -75,6 +63,18 @@ bool reason(DWORD error, wchar_t *text, DWORD size) {
 }
 
 } // namespace
+
+// The columns a report is laid out to: one short of the console window's
+// width, or of 80 when that cannot be had. A console moves the cursor to
+// the next line as soon as a line's last column is written, so a line that
+// filled the window and then ended would leave an empty line after it.
+int console_width() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  int columns = 0;
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+    columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return (columns >= 2 ? columns : 80) - 1;
+}
 
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   Charset other = redirected == Encoding::cp850  ? Charset::cp850

@@ -13,6 +13,10 @@
 // redirected stream is in `redirected`.
 void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
 
+// The columns that running text is laid out to in the console window as it
+// is now.
+int console_width();
+
 // Tells on standard error why the output could not be written, `error`
 // being the system's error code; a failure to tell it is ignored.
 void tell_write_failure(DWORD error);
