@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -280,12 +281,19 @@ TEST_P(Dialogue, EndOfInputDropsTheIncompletePlayer) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(Dialogue, UnreadableInputCountsAsEnded) {
+// What was entered before a read error is reported as at the end of input;
+// the status is 2 all the same. Windows takes such input as ended.
+TEST(Dialogue, UnreadableInputIsAReadError) {
+#ifdef HOCKEY_WINE
+  const int read_error = 1;
+#else
+  const int read_error = 2;
+#endif
   int directory = open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
   for (int input : {directory, -1}) {
     Outcome run = run_hockey_with(input);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, read_error);
     EXPECT_EQ(run.output, banner + name_prompt(1));
   }
   close(directory);
@@ -303,10 +311,17 @@ TEST(Dialogue, OutputThatCannotBeWrittenEndsTheRun) {
   EXPECT_EQ(run_hockey_fed(endless, full).status, 2);
   close(full);
 
+  // A reader that has gone ends the run by SIGPIPE; on Windows it is a
+  // write error like any other.
+#ifdef HOCKEY_WINE
+  const int broken_pipe = 2;
+#else
+  const int broken_pipe = 128 + SIGPIPE;
+#endif
   int gone[2];
   ASSERT_EQ(pipe(gone), 0);
   close(gone[0]);
-  EXPECT_EQ(run_hockey_fed(endless, gone[1]).status, 2);
+  EXPECT_EQ(run_hockey_fed(endless, gone[1]).status, broken_pipe);
   close(gone[1]);
 }
 

@@ -14,7 +14,12 @@
 #
 # A program under valgrind, which handles the client's signals itself, is
 # not seen to stop when it raises SIGTSTP; the tests that wait for that stop
-# are left to the plain and sanitizer runs.
+# are left to the plain and sanitizer runs. So are the tests that end the
+# program by each signal, or by a limit on a file's size: valgrind keeps the
+# last real-time signal for itself, kills with SIGKILL where SIGSEGV, SIGILL
+# and their like are sent by kill, and does not ignore SIGXFSZ for the
+# program. Nor can strace follow a program under valgrind: the faults it
+# injects (Injected.*) are left to the plain runs.
 #
 # valgrind cannot follow the C library's own allocator inside a static
 # binary, so the program is built dynamically linked for this run.
@@ -27,4 +32,4 @@ exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
   --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
-  --gtest_filter='-Memory.*:StopContinue.StopPuts*:StopContinue.SettingsChanged*:StopContinue.EndedWhileStopped*'
+  --gtest_filter='-Memory.*:StopContinue.StopPuts*:StopContinue.SettingsChanged*:StopContinue.EndedWhileStopped*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*'

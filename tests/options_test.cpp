@@ -31,6 +31,11 @@ struct ArgumentCase {
 const ArgumentCase argument_cases[] = {
     {{}, 0, dialogue_cp850, ""},
     {{"--help"}, 0, "<usage>", ""},
+#ifdef HOCKEY_WINE
+    {{"/?"}, 0, "<usage>", ""}, // as Windows programs have it
+#else
+    {{"/?"}, 2, "", refusal("unexpected operand '/?'")},
+#endif
     {{"--help", "--bogus"}, 0, "<usage>", ""},
     {{"--encoding=utf-8", "--help"}, 0, "<usage>", ""},
     {{"--version"}, 0, "hockey " HOCKEY_VERSION "\n", ""},
@@ -90,9 +95,17 @@ TEST(Options, EachArgumentWithItsStatusAndStreams) {
     }
     EXPECT_EQ(run.output.rfind("Usage: hockey [--encoding=NAME]\n", 0), 0u)
         << run.output;
+    // Where the rest is told: the manual page, or on Windows the zip's
+    // LEIAME.TXT, the manual page being none of a Windows user's.
+#ifdef HOCKEY_WINE
+    const char *elsewhere = "LEIAME.TXT", *not_there = "hockey(1)";
+#else
+    const char *elsewhere = "hockey(1)", *not_there = "LEIAME.TXT";
+#endif
     for (const char *option : {"--encoding=NAME", "--help", "--version",
-                               "cp850", "utf-8", "locale", "hockey(1)"})
+                               "cp850", "utf-8", "locale", elsewhere})
       EXPECT_NE(run.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.output.find(not_there), std::string::npos);
     EXPECT_EQ(run.output.back(), '\n');
   }
 }
@@ -150,6 +163,9 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   }
   close(full);
 
+  // On Windows a reader that has gone is a write error like any other; on
+  // POSIX it ends the run by SIGPIPE, quietly (faults_test.cpp).
+#ifdef HOCKEY_WINE
   int gone[2];
   ASSERT_EQ(pipe(gone), 0);
   close(gone[0]);
@@ -157,6 +173,7 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   close(gone[1]);
   EXPECT_EQ(run.status, 2);
   expect_write_failure(run.error, "Broken pipe");
+#endif
 }
 
 } // namespace

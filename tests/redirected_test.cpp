@@ -29,4 +29,24 @@ TEST(Redirected, LineEndsPassUntranslated) {
   EXPECT_EQ(run.output.find('\r'), std::string::npos);
 }
 
+// Files as Windows tools write them: Notepad's UTF-8 starts with a
+// byte-order mark, PowerShell 5's ">" writes UTF-16 with one; both with
+// CR LF line ends.
+TEST(Redirected, FilesThatWindowsToolsWrite) {
+  const std::string lines = "Jo\xC3\xA3o\r\n25 180 75\r\n10 20 8 1\r\n1\r\n";
+  Invoked notepad = run_hockey_args({}, "\xEF\xBB\xBF" + lines);
+  EXPECT_EQ(notepad.status, 0);
+  EXPECT_EQ(notepad.output, banner + player(1) +
+                                report("Jo\306o", " 58.00", " 25", " 75",
+                                       " 1.00", " 10", "  8", " 20"));
+  std::string powershell = "\xFF\xFE";
+  for (char c : std::string("Rui\r\n25 180 75 10 20 8 1 1\r\n"))
+    powershell += std::string{c, '\0'};
+  Invoked refused = run_hockey_args({}, powershell);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.error,
+            "hockey: the input is UTF-16; save it as UTF-8 or code page 850\n");
+  EXPECT_EQ(refused.output, banner + name_prompt(1));
+}
+
 } // namespace

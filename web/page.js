@@ -2,19 +2,77 @@
 // over it, and the program, run in a fresh instance for every evaluation.
 'use strict';
 
+// The name a screen reader gives the terminal's input, in the page's language.
+Terminal.strings.promptLabel = 'Entrada do terminal: escreva a resposta e prima Enter';
+
 const term = new Terminal({
   convertEol: true, // the program ends its lines with a line feed alone
   cursorBlink: true,
   fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
-  fontSize: innerWidth < 480 ? 13 : 16,
+  fontSize: fontSize(),
   scrollback: 1000,
+  theme: { background: '#000000', foreground: '#e8eaed' },
 });
 const fit = new FitAddon.FitAddon();
 term.loadAddon(fit);
+const frame = document.getElementById('frame');
 const box = document.getElementById('terminal');
 term.open(box);
-new ResizeObserver(() => fit.fit()).observe(box);
-term.focus();
+// Tab and Shift+Tab are the page's: they move the focus between the
+// terminal and the controls, as everywhere else on the web.
+term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+
+// A phone held upright gets a smaller font, so that a line holds more.
+function fontSize() {
+  return innerWidth < 480 ? 13 : 16;
+}
+
+// Fits the terminal to its box again, its font chosen again for the
+// window's width: on a resize and when a phone is turned. At most 100
+// columns, a readable measure; the program lays out what follows to them.
+function refit() {
+  const size = fontSize();
+  if (term.options.fontSize !== size) term.options.fontSize = size;
+  frame.style.fontSize = `${size}px`; // the box's 100ch is 100 columns
+  const wanted = fit.proposeDimensions();
+  if (!wanted || !(wanted.cols > 0) || !(wanted.rows > 0)) return;
+  const cols = Math.min(wanted.cols, 100);
+  if (cols === term.cols && wanted.rows === term.rows) return;
+  const recolumned = cols !== term.cols;
+  term.resize(cols, wanted.rows);
+  // What is shown is laid out again to the new columns, and the line being
+  // typed put back after it.
+  if (recolumned) term.write(rewritten(cols, wanted.rows) + (running ? input.line : ''));
+}
+
+// What the terminal shows, as text for a screen reader: a log, a live
+// region that announces each addition. It gets the program's output, each
+// line typed when Enter sends it, and the page's closing words; the program
+// clearing its screen clears it too. (The terminal's own screen-reader mode
+// would drop what a phone's keyboard types.)
+const spoken = document.getElementById('spoken');
+const outputText = new TextDecoder();
+
+function say(text) {
+  const rows = text.split('\n');
+  rows.forEach((row, k) => {
+    if (k > 0 || !spoken.lastElementChild) spoken.append(document.createElement('div'));
+    if (row) spoken.lastElementChild.append(row);
+  });
+}
+
+// The program's output as it reads: control sequences left out, those
+// that clear the screen clearing the log.
+function heard(bytes) {
+  let text = outputText.decode(bytes, { stream: true }).replace(/\r/g, '');
+  record(text);
+  const clear = text.lastIndexOf('\x1b[2J');
+  if (clear >= 0) {
+    spoken.replaceChildren();
+    text = text.slice(clear + 4);
+  }
+  say(text.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, ''));
+}
 
 // Reverse wraparound: a backspace at the left margin goes back to the end
 // of the row above, so that erasing works across a wrapped line.
@@ -22,13 +80,13 @@ const modes = '\x1b[?45h';
 
 let running = null; // the run in progress, or null between runs
 let program = null; // the program's compiled code, fetched once
+let ran = false; // whether the terminal shows a run already
 
 // What is typed: the line being edited, and the lines sent (UTF-8, each
 // with its line feed) that the program has not read yet. An empty one is
 // the end of input.
 const input = { line: '', sent: [], wake: null };
 const encoder = new TextEncoder();
-const graphemes = new Intl.Segmenter('pt', { granularity: 'grapheme' });
 
 function send(text) {
   input.sent.push(encoder.encode(text));
@@ -47,22 +105,6 @@ async function read(size) {
   return bytes.subarray(0, size);
 }
 
-// Columns that a character takes, as the terminal counts them (its default
-// tables, Unicode 6): none for a combining mark or a zero-width character,
-// two for a wide East Asian one, one for the rest, emoji included.
-function width(character) {
-  const c = character.codePointAt(0);
-  const within = (ranges) => ranges.some(([a, b]) => c >= a && c <= b);
-  if (within([[0x300, 0x36f], [0x1ab0, 0x1aff], [0x1dc0, 0x1dff],
-    [0x200b, 0x200f], [0x20d0, 0x20ff], [0xfe00, 0xfe0f],
-    [0xfe20, 0xfe2f]])) return 0;
-  if (within([[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e],
-    [0x3040, 0xa4cf], [0xac00, 0xd7a3], [0xf900, 0xfaff], [0xfe10, 0xfe19],
-    [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
-    [0x20000, 0x2fffd], [0x30000, 0x3fffd]])) return 2;
-  return 1;
-}
-
 // Takes the last whole character (a letter with its accents, an emoji)
 // off the line; returns what takes it off the screen.
 function erase() {
@@ -76,17 +118,17 @@ function erase() {
 }
 
 // A key, or a pasted text, as a terminal in canonical mode takes it.
-// Between runs, Enter starts a new evaluation.
+// Between runs keys do nothing, so that an Enter typed too many does not
+// take the report away; "Nova avaliação" starts another.
 function typed(data) {
-  if (!running) {
-    if (data === '\r') start();
-    return;
-  }
+  if (!running) return;
   if (data.startsWith('\x1b')) return; // arrows and function keys edit nothing
   let echo = '';
   for (const c of data) {
     if (c === '\r' || c === '\n') { // Enter sends the line
       echo += '\r\n';
+      say(`${input.line}\n`);
+      record(`${input.line}\n`);
       send(input.line + '\n');
       input.line = '';
     } else if (c === '\x7f' || c === '\b') {
@@ -94,11 +136,14 @@ function typed(data) {
     } else if (c === '\x15') { // Ctrl-U erases the line
       while (input.line) echo += erase();
     } else if (c === '\x04') { // Ctrl-D sends the line as it is: if empty,
+      say(input.line);
+      record(input.line);
       send(input.line); // the end of input
       input.line = '';
     } else if (c === '\x03') { // Ctrl-C ends the run
       term.write(`${echo}^C\r\n`);
-      finish(130);
+      record(`${input.line}^C\n`);
+      finish(interrupted);
       return;
     } else if (c === '\t' || c >= ' ') {
       input.line += c;
@@ -109,34 +154,67 @@ function typed(data) {
 }
 term.onData(typed);
 
+// How a run ended, by the program's exit status, in plain words: 1 is an
+// input that ended before any player was complete.
 const endings = {
-  0: 'A avaliação terminou (estado de saída 0).',
-  1: 'A avaliação terminou sem nenhum jogador completo (estado de saída 1).',
-  130: 'A avaliação foi interrompida com Ctrl-C (estado de saída 130).',
+  0: 'A avaliação terminou.',
+  1: 'A entrada terminou antes de um jogador completo.',
 };
-const offer = document.getElementById('end');
+const interrupted = 'A avaliação foi interrompida.';
 
-// Says how the run ended, with its exit status, and offers another, after
-// an empty line. The program ends its last line, as for a shell's prompt.
-function finish(status) {
-  running = null;
-  const ending = endings[status] ||
-    `A avaliação terminou (estado de saída ${status}).`;
-  term.write(`\r\n${ending}\r\nPrima Enter para fazer uma nova avaliação.`,
-    () => { offer.hidden = false; });
+const controls = {
+  again: document.getElementById('again'),
+  restart: document.getElementById('restart'),
+  close: document.getElementById('close'),
+};
+const failure = document.getElementById('failure');
+
+// Shows the controls of a run in progress, or the one of the time between.
+function showControls(during) {
+  controls.again.hidden = during;
+  controls.restart.hidden = !during;
+  controls.close.hidden = !during;
 }
 
-// Runs the program afresh: its own instance, a clear terminal, no input.
+// Says how the run ended, after an empty line (the program ends its last
+// line, as for a shell's prompt), and offers another.
+function finish(ending) {
+  running = null;
+  showControls(false);
+  term.write(`\r\n${wrapRows(ending, term.cols).join('\r\n')}`);
+  say(`\n${ending}`);
+  record(`\n${ending}`);
+}
+
+// The program's compiled code, fetched and compiled once.
+async function compiled() {
+  const response = await fetch('hockey.wasm');
+  if (!response.ok) throw new Error(`hockey.wasm: ${response.status} ${response.statusText}`);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// The program could not be loaded: said on the page, the details in the
+// browser's console.
+function failed(error) {
+  console.error('O programa não pôde ser carregado:', error);
+  running = null;
+  program = null;
+  controls.again.hidden = controls.restart.hidden = controls.close.hidden = true;
+  failure.textContent = 'Não foi possível carregar o programa. Recarregue a página.';
+  failure.hidden = false;
+}
+
+// Runs the program afresh: its own instance, no input, what the terminal
+// showed before scrolled up into its history, where it can still be read.
 async function start() {
   const run = {};
   running = run;
   Object.assign(input, { line: '', sent: [], wake: null });
-  offer.hidden = true;
-  term.reset();
+  showControls(true);
+  if (ran) term.write('\r\n'.repeat(term.rows));
+  ran = true;
   term.write(modes);
-  program ??= fetch('hockey.wasm')
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.compile(bytes));
+  program ??= compiled();
   try {
     const code = await program;
     const instance = await Hockey({
@@ -147,23 +225,45 @@ async function start() {
       hockeyRead: read,
       // The report is laid out to these, read again after every input.
       hockeyColumns: () => term.cols,
-      hockeyWrite(bytes) { if (running === run) term.write(bytes); },
+      hockeyWrite(bytes) {
+        if (running !== run) return;
+        term.write(bytes);
+        heard(bytes);
+      },
     });
     // Asyncify: main returns its status through the promise.
     const status = await instance.ccall('main', 'number', [], [],
       { async: true });
-    if (running === run) finish(status);
+    if (running === run) finish(endings[status] ?? endings[0]);
   } catch (error) {
-    if (running !== run) return;
-    running = null;
-    program = null;
-    term.write(`\r\nO programa não pôde correr: ${error}\r\n` +
-      'Prima Enter para tentar de novo.');
+    if (running === run) failed(error);
   }
 }
 
-document.getElementById('again').addEventListener('click', () => {
+controls.again.addEventListener('click', () => {
   term.focus();
   if (!running) start();
 });
+// Ends the run in progress and starts another, as Ctrl-C and a new one.
+controls.restart.addEventListener('click', () => {
+  term.focus();
+  if (running) finish(interrupted);
+  start();
+});
+// The end of input, for a screen keyboard that has no Ctrl-D.
+controls.close.addEventListener('click', () => {
+  term.focus();
+  typed('\x04');
+});
+
+// A service worker keeps the site's files, so that it loads and runs with
+// no network. Its failure costs only that.
+if ('serviceWorker' in navigator)
+  navigator.serviceWorker.register('sw.js').catch((error) =>
+    console.warn('Sem funcionamento fora de linha:', error));
+
+refit();
+new ResizeObserver(refit).observe(frame);
+addEventListener('resize', refit);
+term.focus();
 start();

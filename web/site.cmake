@@ -3,8 +3,9 @@
 # and PROJECT set.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/licenses)
-file(COPY ${PAGE}/index.html ${PAGE}/page.css ${PAGE}/page.js
-  ${PAGE}/favicon.svg ${PROGRAM}/hockey.js ${PROGRAM}/hockey.wasm
+file(COPY ${PAGE}/index.html ${PAGE}/page.css ${PAGE}/page.js ${PAGE}/transcript.js
+  ${PAGE}/favicon.svg ${PAGE}/icon.svg ${PAGE}/icon-maskable.svg
+  ${PAGE}/manifest.webmanifest ${PROGRAM}/hockey.js ${PROGRAM}/hockey.wasm
   ${PACKAGES}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
 
 # The widget's scripts without their source map comments: the maps are not
@@ -19,6 +20,21 @@ endforeach()
 file(COPY_FILE ${PACKAGES}/@xterm/xterm/LICENSE ${SITE}/licenses/xterm.txt)
 file(COPY_FILE ${PACKAGES}/@xterm/addon-fit/LICENSE
   ${SITE}/licenses/xterm-addon-fit.txt)
-if(EXISTS ${PROJECT}/LICENSE)
-  file(COPY_FILE ${PROJECT}/LICENSE ${SITE}/LICENSE)
-endif()
+file(COPY_FILE ${PROJECT}/LICENSE ${SITE}/licenses/hockey.txt)
+
+# The service worker, given the list of the site's files and a version
+# made of their contents: the name of its cache, which a new site's
+# changes.
+file(GLOB_RECURSE shipped RELATIVE ${SITE} ${SITE}/*)
+list(SORT shipped)
+set(contents "")
+set(listed "'./'")
+foreach(name IN LISTS shipped)
+  file(SHA256 ${SITE}/${name} sum)
+  string(APPEND contents "${name} ${sum}\n")
+  string(APPEND listed ", '${name}'")
+endforeach()
+string(SHA256 version "${contents}")
+string(SUBSTRING ${version} 0 16 SITE_VERSION)
+set(SITE_FILES ${listed})
+configure_file(${PAGE}/sw.js ${SITE}/sw.js @ONLY)

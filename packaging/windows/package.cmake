@@ -1,13 +1,55 @@
-# The Windows package: hockey.exe and a README for its users, in a zip.
+# The Windows package: hockey.exe, stripped and with its version resource,
+# the Portuguese LEIAME.TXT and the English README.TXT, two example inputs
+# and the licence, in a zip that two builds of one commit make alike.
 #
 #   cpack -G ZIP   (in the build tree)   makes hockey-VERSION-win64.zip
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(HOCKEY_GIT git)
+
+# What Explorer shows under Properties > Details; the linker writes no time
+# stamp into the program, so that the same sources give the same bytes.
+configure_file(packaging/windows/version.rc.in version.rc @ONLY)
+target_sources(hockey PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+target_link_options(hockey PRIVATE -Wl,--no-insert-timestamp)
+
+# The texts with Windows' line ends, CR LF. LEIAME.TXT starts with UTF-8's
+# byte order mark, by which every Notepad knows its accents.
+set(hockey_windows_texts)
+foreach(pair
+    "packaging/windows/LEIAME.TXT;LEIAME.TXT;bom"
+    "packaging/windows/README.TXT;README.TXT;"
+    "LICENSE;LICENSE.TXT;"
+    "packaging/windows/exemplo.txt;exemplo.txt;"
+    "packaging/windows/exemplo-utf8.txt;exemplo-utf8.txt;")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  list(GET pair 2 mark)
+  file(READ ${source} text)
+  if(mark)
+    string(ASCII 239 187 191 bom) # EF BB BF
+    string(PREPEND text "${bom}")
+  endif()
+  file(CONFIGURE OUTPUT windows/${name} CONTENT "${text}" @ONLY
+    NEWLINE_STYLE CRLF)
+  list(APPEND hockey_windows_texts ${CMAKE_CURRENT_BINARY_DIR}/windows/${name})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endforeach()
+
 install(TARGETS hockey RUNTIME DESTINATION .)
-install(FILES packaging/windows/README.txt DESTINATION . RENAME README.txt)
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${hockey_windows_texts} DESTINATION .)
 
 set(CPACK_PACKAGE_NAME hockey)
-set(CPACK_PACKAGE_VENDOR hockey)
+set(CPACK_PACKAGE_VENDOR "The hockey authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Evaluates hockey players")
 set(CPACK_PACKAGE_FILE_NAME hockey-${PROJECT_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)
+set(CPACK_STRIP_FILES ON)
+# cpack's zip keeps each file's times of access and change, which no build
+# controls: it is made again from the same files, in name order, every time
+# the commit's (or SOURCE_DATE_EPOCH).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/rezip.cmake)
+set(CPACK_HOCKEY_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
+set(CPACK_HOCKEY_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 include(CPack)

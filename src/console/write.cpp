@@ -278,6 +278,14 @@ void ask_again() {
 
 void clear_screen() {
   static const char home_and_erase[] = "\033[H\033[2J";
+  if (open_port.clear) {
+    // What was written goes to the screen first, then the screen is blanked.
+    settle();
+    drain();
+    open_port.clear();
+    line.column = 0;
+    return;
+  }
   if (!open_port.controls) return;
   settle();
   put(home_and_erase, sizeof home_and_erase - 1);

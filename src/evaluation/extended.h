@@ -14,8 +14,9 @@
 
 #include <cstdint>
 
-// What an extended value is; a number is 0, so that one test of two kinds
-// ored together finds the common case.
+// What an extended value is. A finite nonzero number is 0, so that the
+// common case, two such numbers, is found by testing the two kinds ored
+// together against 0 once.
 enum class Kind : std::uint8_t { number, zero, infinity, nan };
 
 // An extended value: a sign, and for a number a significand whose top bit is

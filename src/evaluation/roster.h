@@ -21,7 +21,9 @@ constexpr std::int16_t maximo = 24;
 extern joga pessoa[maximo]; // the players, in the order they were entered
 extern float media[maximo]; // media[k] is the score of pessoa[k]
 extern float maior;         // the best score
-extern std::int16_t x;      // index of the player being entered, then the last
-extern std::int16_t j;      // x + 1: the ordinal in the name prompt
-extern std::int16_t cont;   // the continue answer: entry goes on while 0
-extern std::int16_t i;      // index of the best-score search and the report
+
+// x, j, cont and i keep their names and stay global: the program's data model.
+extern std::int16_t x;    // index of the player being entered, then the last
+extern std::int16_t j;    // x + 1: the ordinal in the name prompt
+extern std::int16_t cont; // the continue answer: entry goes on while 0
+extern std::int16_t i;    // index of the best-score search and the report

@@ -1,40 +1,15 @@
-// The command line. Its answers go to the standard streams directly: they
-// are no dialogue, so the console is never opened for them.
+// The command line. Its answers are no dialogue, so the console is never
+// opened for them: the usage and the version go through the port's own
+// writer, a wrong argument's message to standard error.
 #include "options.h"
+#include "usage.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-const char usage[] =
-    "Usage: hockey [--encoding=NAME]\n"
-    "Evaluate hockey players: a dialogue in Portuguese takes in the data of\n"
-    "one player after another, then the best player or players are "
-    "reported.\n"
-    "\n"
-    "  --encoding=NAME  the character set of redirected input and output:\n"
-    "                   cp850 (code page 850, the default; also ibm850,\n"
-    "                   850), utf-8 (also utf8), or locale (the locale's,\n"
-    "                   as at a terminal); in any case\n"
-    "  --help           write this help and exit\n"
-    "  --version        write the version and exit\n"
-    "\n"
-    "At a terminal the program reads and writes the locale's character set.\n"
-    "Exit status: 0 after the report, 1 when no player was complete, 2 when\n"
-    "the output could not be written or an argument is wrong.\n"
-    "See hockey(1) for the whole dialogue and the reading rules.\n";
-
 const char version[] = "hockey " HOCKEY_VERSION "\n";
-
-// Writes an answer to standard output; returns the run's exit status.
-int answer(const char *text) {
-  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "hockey: cannot write the output: %s\n",
-               std::strerror(errno));
-  return 2;
-}
 
 // Says on one line of standard error what is wrong with `argument`, a
 // control character in it shown as '?'; returns the run's exit status.
@@ -84,8 +59,8 @@ int read_options(int argc, char **argv, Encoding &encoding) {
   static const char prefix[] = "--encoding=";
   for (int k = 1; k < argc; ++k) {
     const char *a = argv[k];
-    if (std::strcmp(a, "--help") == 0) return answer(usage);
-    if (std::strcmp(a, "--version") == 0) return answer(version);
+    if (asks_for_usage(a)) return write_answer(usage);
+    if (std::strcmp(a, "--version") == 0) return write_answer(version);
     if (std::strncmp(a, prefix, sizeof prefix - 1) == 0) {
       if (!encoding_named(a + sizeof prefix - 1, encoding))
         return refuse("unknown encoding in", a);

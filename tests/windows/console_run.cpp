@@ -11,12 +11,17 @@
 // process's standard handles, whether they are the console or not, but for
 // its input from the file HOCKEY_CONSOLE_INPUT where that is set. With
 // HOCKEY_CONSOLE_SCREEN, the console window's rows as the run left them are
-// written to that file. This process outlives Ctrl-C: its handler takes the
-// event.
+// written to that file. With HOCKEY_CONSOLE_COLOURS, a decimal attribute,
+// text is written in those colours and the buffer is filled with marks in
+// others before the run; after it, "buffer: N marks, M cells in other
+// colours, E escapes" counts what is left of them, and the escape
+// characters in the buffer. This process outlives Ctrl-C: its handler takes
+// the event.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +133,45 @@ bool write_screen(HANDLE out, const char *path) {
   return ok;
 }
 
+const WORD mark_colours = BACKGROUND_RED | FOREGROUND_RED | FOREGROUND_GREEN |
+                          FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+
+// Fills the whole buffer with marks in colours of their own, and sets
+// `colours` for what is written from now on.
+bool mark_buffer(HANDLE out, WORD colours) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * info.dwSize.Y, done;
+  return FillConsoleOutputCharacterW(out, L'X', cells, {0, 0}, &done) &&
+         FillConsoleOutputAttribute(out, mark_colours, cells, {0, 0}, &done) &&
+         SetConsoleTextAttribute(out, colours);
+}
+
+// Counts, over the whole buffer, the marks left, the cells in colours other
+// than `colours`, and the escape characters.
+bool count_left(HANDLE out, WORD colours, char *text, std::size_t size) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(info.dwSize.X));
+  unsigned long marks = 0, others = 0, escapes = 0;
+  for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+    SMALL_RECT row = {0, y, static_cast<SHORT>(info.dwSize.X - 1), y};
+    if (!ReadConsoleOutputW(out, cells.data(), {info.dwSize.X, 1}, {0, 0},
+                            &row))
+      return false;
+    for (const CHAR_INFO &c : cells) {
+      marks += c.Char.UnicodeChar == L'X';
+      escapes += c.Char.UnicodeChar == 0x1B;
+      others += c.Attributes != colours;
+    }
+  }
+  std::snprintf(text, size,
+                "\nbuffer: %lu marks, %lu cells in other colours, %lu "
+                "escapes",
+                marks, others, escapes);
+  return true;
+}
+
 // The command line of `argv`, each word quoted; none holds a quote.
 std::string command_line(int argc, char **argv) {
   std::string line;
@@ -171,6 +215,9 @@ int main(int argc, char **argv) {
   }
   const char *screen = std::getenv("HOCKEY_CONSOLE_SCREEN");
   if (screen != nullptr && !widen_buffer(out)) return 121;
+  const char *colours_set = std::getenv("HOCKEY_CONSOLE_COLOURS");
+  WORD colours = colours_set ? static_cast<WORD>(std::atoi(colours_set)) : 0;
+  if (colours_set != nullptr && !mark_buffer(out, colours)) return 120;
   PROCESS_INFORMATION child{};
   if (!start(argc, argv, child)) return 126;
   DWORD status = 0;
@@ -179,6 +226,9 @@ int main(int argc, char **argv) {
   SetConsoleCP(input_cp);
   SetConsoleOutputCP(output_cp);
   if (screen != nullptr && !write_screen(out, screen)) return 122;
+  char left[160] = "";
+  if (colours_set != nullptr && !count_left(out, colours, left, sizeof left))
+    return 119;
   Modes after = modes_now(in, out);
   char text[160];
   int n;
@@ -195,6 +245,8 @@ int main(int argc, char **argv) {
                       static_cast<unsigned long>(after.output),
                       static_cast<unsigned long>(status));
   DWORD written;
+  WriteConsoleA(out, left, static_cast<DWORD>(std::strlen(left)), &written,
+                nullptr);
   WriteConsoleA(out, text, static_cast<DWORD>(n), &written, nullptr);
   return 0;
 }

@@ -110,11 +110,13 @@ add_test(NAME Windows.ImportsOnlySystemDlls
           -DPROGRAM=$<TARGET_FILE:hockey>
           -P ${CMAKE_CURRENT_LIST_DIR}/imports.cmake)
 
-# The zip holds hockey.exe and the README for Windows users.
-add_test(NAME Windows.PackageHoldsProgramAndReadme
+# The zip as Windows users get it, the same from every build.
+add_test(NAME Windows.PackageIsFinishedAndReproducible
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
           -DWORK=${CMAKE_CURRENT_BINARY_DIR}/package
-          -DVERSION=${PROJECT_VERSION}
+          -DVERSION=${PROJECT_VERSION} -DSOURCE=${PROJECT_SOURCE_DIR}
+          -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -DGENERATOR=${CMAKE_GENERATOR}
+          -DWINDRES=${CMAKE_RC_COMPILER}
           -P ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 
 # The launcher that the wine console tests use to type keys ahead of a run

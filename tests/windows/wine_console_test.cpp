@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iconv.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +32,17 @@ namespace {
 // the console as a carriage return.
 const std::vector<std::string> console = {"TERM=xterm", "LANG=C.UTF-8"};
 
-const std::string clear = "\033[H\033[2J";
+// `text` as a row of the screen shows it: without the blanks at its end.
+std::string trimmed(const std::string &text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The prompts from the height on, asked of answers typed ahead on one
+// line: each starts a row of its own.
 const std::string numbers =
-    utf8(altura + peso + golos + pres + pen + factor + cont);
+    utf8(altura + "\n" + peso + "\n" + golos + "\n" + pres + "\n" + pen + "\n" +
+         factor + "\n" + trimmed(cont) + "\n");
+const std::string prima_enter = "Prima Enter para sair.\n";
 
 // Rui's report as a console of 80 columns shows it: laid out to 79.
 std::string laid_out_report(const std::string &nome) {
@@ -43,51 +53,109 @@ std::string laid_out_report(const std::string &nome) {
   return r + "\n";
 }
 
-// What the terminal shows, as the console's lines. wine draws the console
-// with control sequences of its own (the cursor hidden and shown, erase to
-// the end of the line, the cursor moved over blanks) and ends a row with a
-// line end where the console wraps a line too: those are taken out and the
-// blanks put back. A row that fills the window's `columns` was wrapped; any
-// shorter one was ended by the program or by the operator's Enter. The
-// program's clear-screen sequence passes through wine as it is, and stays.
-std::string shown(const std::string &seen, std::size_t columns = 80) {
-  std::string text;
-  std::size_t column = 0;
+// What the terminal shows now: wine draws the console on it with control
+// sequences of its own (the cursor moved, rows erased, the cursor hidden and
+// shown), played here on a screen of `columns` by `rows` characters that
+// scrolls at its foot. Its rows are given from the top, blanks at their ends
+// and blank rows at the foot left out, each row ended by a line end.
+std::string shown(const std::string &seen, std::size_t columns = 80,
+                  std::size_t rows = 25) {
+  using Row = std::vector<std::string>; // a UTF-8 character a cell
+  std::vector<Row> screen(rows, Row(columns, " "));
+  std::size_t y = 0, x = 0;
+  bool wrap = false; // the last column was written: the next character wraps
+  auto line_feed = [&] {
+    if (y + 1 < rows) {
+      ++y;
+      return;
+    }
+    screen.erase(screen.begin());
+    screen.emplace_back(columns, " ");
+  };
   for (std::size_t k = 0; k < seen.size(); ++k) {
     char c = seen[k];
-    if (c == '\r') continue;
-    if (c == '\n') {
-      if (column < columns) text += '\n';
-      column = 0;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r')
+        x = 0;
+      else
+        line_feed();
+      wrap = false;
       continue;
     }
-    if (c != '\033' || k + 1 == seen.size() || seen[k + 1] != '[') {
-      text += c;
-      column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (c == '\033' && k + 1 < seen.size() && seen[k + 1] == '[') {
+      std::size_t end = k + 2;
+      while (end < seen.size() && (seen[end] < '@' || seen[end] > '~')) ++end;
+      if (end == seen.size()) break;
+      std::string p = seen.substr(k + 2, end - k - 2);
+      std::size_t n = p.empty() || p[0] == '?' ? 1 : std::stoul(p);
+      std::size_t semicolon = p.find(';');
+      switch (seen[end]) {
+      case 'H':
+        y = std::min(rows, n) - 1;
+        x = semicolon == std::string::npos
+                ? 0
+                : std::min(columns, std::stoul(p.substr(semicolon + 1))) - 1;
+        break;
+      case 'C':
+        x = std::min(columns - 1, x + n);
+        break;
+      case 'D':
+        x = n > x ? 0 : x - n;
+        break;
+      case 'A':
+        y = n > y ? 0 : y - n;
+        break;
+      case 'B':
+        y = std::min(rows - 1, y + n);
+        break;
+      case 'K':
+        for (std::size_t at = x; at < columns; ++at) screen[y][at] = " ";
+        break;
+      case 'J':
+        if (p == "2")
+          for (Row &r : screen) r.assign(columns, " ");
+        break;
+      }
+      wrap = false;
+      k = end;
       continue;
     }
-    std::size_t end = k + 2;
-    while (end < seen.size() && (seen[end] < '@' || seen[end] > '~')) ++end;
-    if (end == seen.size()) break;
-    std::string parameters = seen.substr(k + 2, end - k - 2);
-    if (seen[end] == 'C') {
-      std::size_t n = parameters.empty() ? 1 : std::stoul(parameters);
-      text.append(n, ' ');
-      column += n;
-    } else if (seen[end] == 'H' || seen[end] == 'J') {
-      text += seen.substr(k, end - k + 1);
-      column = 0;
+    std::size_t size = 1;
+    while (k + size < seen.size() &&
+           (static_cast<unsigned char>(seen[k + size]) & 0xC0) == 0x80)
+      ++size;
+    if (wrap) {
+      x = 0;
+      line_feed();
+      wrap = false;
     }
-    k = end;
+    screen[y][x] = seen.substr(k, size);
+    k += size - 1;
+    if (x + 1 < columns)
+      ++x;
+    else
+      wrap = true;
   }
+  std::vector<std::string> lines;
+  for (const Row &r : screen) {
+    std::string line;
+    for (const std::string &cell : r) line += cell;
+    lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (const std::string &line : lines) text += line + "\n";
   return text;
 }
 
-// What the screen shows after the last clear.
-std::string after_clear(const std::string &screen) {
-  std::size_t at = screen.rfind(clear);
-  return at == std::string::npos ? "(no clear) " + screen
-                                 : screen.substr(at + clear.size());
+// What descriptor `fd` holds, from its start.
+std::string contents(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
 }
 
 // Waits for the name prompt and for wine's console to take the keys: it
@@ -123,25 +191,40 @@ void answer(PtySession &s, const std::string &line, const std::string &next) {
   ASSERT_TRUE(wait_for(s, next, from)) << shown(s.seen);
 }
 
+// Types the last answer of a run started in a console of its own, checks
+// that it waits, still running, with `screen` shown, then presses Enter.
+// Returns the exit status.
+int last_answer(PtySession &s, const std::string &line,
+                const std::string &screen) {
+  std::size_t from = s.seen.size();
+  type(s, line + "\r");
+  EXPECT_TRUE(wait_for(s, "Prima Enter para sair.", from)) << shown(s.seen);
+  usleep(200 * 1000);
+  EXPECT_EQ(waitpid(s.pid, nullptr, WNOHANG), 0) << "it waits for Enter";
+  EXPECT_EQ(shown(s.seen), screen);
+  type(s, "\r");
+  return finish(s);
+}
+
 TEST(Console, BannerPromptsAndReportShowWithAccents) {
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
   answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
-  type(s, "1\r");
-  EXPECT_EQ(finish(s), 0);
-  EXPECT_EQ(shown(s.seen), clear + utf8(banner + name_prompt(1)) +
+  EXPECT_EQ(shown(s.seen), utf8(banner + name_prompt(1)) +
                                "Rui 25 180 75 10 20 8 1\n" + utf8(idade) +
-                               numbers + "1\n" + clear +
-                               laid_out_report("Rui"));
+                               "\n" + numbers);
+  // The clear leaves the report alone at the top of the screen, and the
+  // window, the program's own, waits.
+  EXPECT_EQ(last_answer(s, "1", laid_out_report("Rui") + prima_enter), 0);
+  EXPECT_EQ(s.seen.find("\033[2J"), std::string::npos) << "no clear sequence";
 }
 
 TEST(Console, TypedAccentedNameComesBackInTheReport) {
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
   answer(s, "JoãoÇé 25 180 75 10 20 8 1", "caracter:");
-  type(s, "1\r");
-  EXPECT_EQ(finish(s), 0);
-  EXPECT_EQ(after_clear(shown(s.seen)), laid_out_report("Jo\306o\200\202"));
+  EXPECT_EQ(
+      last_answer(s, "1", laid_out_report("Jo\306o\200\202") + prima_enter), 0);
 }
 
 TEST(Console, CharacterOutsideTheCodePageIsRefused) {
@@ -151,13 +234,25 @@ TEST(Console, CharacterOutsideTheCodePageIsRefused) {
   answer(s, "a€ő", "jogador:");
   answer(s, "Ana €25", utf8(idade));
   answer(s, "25 180 75 10 20 8 1", "caracter:");
-  type(s, "1\r");
-  EXPECT_EQ(finish(s), 0);
-  EXPECT_EQ(shown(s.seen), clear + utf8(banner + name_prompt(1)) + "a€ő\n" +
+  EXPECT_EQ(shown(s.seen), utf8(banner + name_prompt(1)) + "a€ő\n" +
                                utf8(name_prompt(1)) + "Ana €25\n" +
-                               utf8(idade + idade) + "25 180 75 10 20 8 1\n" +
-                               numbers + "1\n" + clear +
-                               laid_out_report("Ana"));
+                               utf8(idade + "\n" + idade) +
+                               "25 180 75 10 20 8 1\n" + numbers);
+  EXPECT_EQ(last_answer(s, "1", laid_out_report("Ana") + prima_enter), 0);
+}
+
+TEST(Console, RedirectedOutputNeverWaits) {
+  int out = memfd_create("output", MFD_CLOEXEC);
+  ASSERT_GE(out, 0);
+  PtyStart p;
+  p.environment = console;
+  p.output_fd = out;
+  PtySession s = start_on_pty_with(p);
+  usleep(500 * 1000); // wine's console takes keys once it is raw
+  type(s, "Rui 25 180 75 10 20 8 1 1\r");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(contents(out), banner + player(1) + rui_report);
+  close(out);
 }
 
 TEST(Console, FailedWriteSaysWhyOnTheConsole) {
@@ -190,16 +285,6 @@ std::vector<std::string> watched(const std::string &keys = "", int cp = 0) {
   return e;
 }
 
-// What descriptor `fd` holds, from its start.
-std::string contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
   // Three players with the same score, one with the longest name there is.
   // Each line is one column short of the window, which moves the cursor on
@@ -228,12 +313,9 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
     EXPECT_EQ(finish(s), 0);
     EXPECT_NE(shown(s.seen).find("modes kept, status 0x0"), std::string::npos)
         << shown(s.seen);
-    // wine keeps the clear sequence in the console's buffer as characters,
-    // which go to the terminal as they are; a console that takes it as a
-    // sequence keeps nothing of it, and its window holds the reports alone.
+    // The clear left the reports alone in the window, from its first row,
+    // the first line laid out to the full width like every other.
     std::string rows = contents(fd);
-    std::size_t at = rows.rfind(clear);
-    if (at != std::string::npos) rows.erase(0, at + clear.size());
     layout::expect_laid_out(rows, {tie("Rui"), tie(nome39), tie("Z\202")},
                             columns - 1u, layout::utf8_characters, "\n", "A");
   }
@@ -241,9 +323,26 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
   unlink(path.c_str());
 }
 
+TEST(Console, ClearBlanksTheBufferInTheColoursFound) {
+  // The launcher fills the console's whole buffer with marks in colours of
+  // their own, and sets yellow on blue for text, as a user may have it. The
+  // program clears as cls does: no mark is left, every cell is in the
+  // colours found, and no control sequence stands in the buffer.
+  std::vector<std::string> e = watched("\032\r");
+  e.push_back("HOCKEY_CONSOLE_COLOURS=" + std::to_string(0x1E));
+  PtySession s = start_on_pty(e);
+  finish(s);
+  EXPECT_NE(shown(s.seen).find(
+                "buffer: 0 marks, 0 cells in other colours, 0 escapes\n"
+                "modes kept, status 0x1\n"),
+            std::string::npos)
+      << shown(s.seen);
+}
+
 TEST(Console, WrongArgumentClearsNothing) {
-  // The answers to the options go out before the console is set up.
-  for (const char *argument : {"--bogus", "--help", "--version"}) {
+  // The answers to the options go out before the console is set up, and
+  // the program ends at once: no clear, no wait.
+  for (const char *argument : {"--bogus", "--help", "/?", "--version"}) {
     SCOPED_TRACE(argument);
     PtyStart p;
     p.environment = console;
@@ -251,8 +350,8 @@ TEST(Console, WrongArgumentClearsNothing) {
     PtySession s = start_on_pty_with(p);
     int status = finish(s);
     std::string screen = shown(s.seen);
-    EXPECT_EQ(screen.find("\033[2J"), std::string::npos);
     EXPECT_EQ(screen.find("Vamos"), std::string::npos);
+    EXPECT_EQ(screen.find("Prima Enter"), std::string::npos);
     if (std::string(argument) == "--bogus") {
       EXPECT_EQ(status, 2);
       EXPECT_EQ(screen,
@@ -264,6 +363,11 @@ TEST(Console, WrongArgumentClearsNothing) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(screen.rfind("Usage: hockey [--encoding=NAME]\n", 0), 0u)
           << screen;
+      // Windows words: what the zip holds, and the console's code page.
+      EXPECT_NE(screen.find("LEIAME.TXT"), std::string::npos) << screen;
+      EXPECT_NE(screen.find("console's code page"), std::string::npos);
+      EXPECT_EQ(screen.find("hockey(1)"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("locale's"), std::string::npos) << screen;
     }
   }
 }
@@ -292,6 +396,7 @@ TEST(Console, RunLeavesTheConsoleModesAsFound) {
   answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
   type(s, "1\r");
   EXPECT_EQ(finish(s), 0);
+  // The console is shared with the launcher: the program does not wait.
   EXPECT_NE(
       shown(s.seen).find(laid_out_report("Rui") + "\nmodes kept, status 0x0\n"),
       std::string::npos)
@@ -304,7 +409,7 @@ TEST(Console, CtrlCEndsTheRunWithTheConsoleModesAsFound) {
   type(s, "\003");
   EXPECT_EQ(finish(s), 0);
   // STATUS_CONTROL_C_EXIT, as the system's own handler ends a run.
-  EXPECT_NE(shown(s.seen).find(utf8(name_prompt(1)) +
+  EXPECT_NE(shown(s.seen).find(utf8(trimmed(name_prompt(1))) +
                                "\nmodes kept, status 0xc000013a\n"),
             std::string::npos)
       << shown(s.seen);
@@ -372,9 +477,12 @@ TEST(Console, LocaleEncodingReadsTheConsoleCodePage) {
   EXPECT_EQ(finish(s), 0);
   unlink(path.c_str());
   std::string screen = shown(s.seen);
-  EXPECT_NE(screen.find(utf8(name_prompt(1) + name_prompt(1) + idade)),
-            std::string::npos)
-      << screen;
+  // The name is asked for twice; the report, after the clear, is what the
+  // screen shows at the end.
+  const std::string asked = utf8(trimmed(name_prompt(1)));
+  std::size_t first = s.seen.find(asked);
+  ASSERT_NE(first, std::string::npos) << s.seen;
+  EXPECT_NE(s.seen.find(asked, first + 1), std::string::npos) << s.seen;
   EXPECT_NE(screen.find(laid_out_report("Jo\306o") + "\nmodes kept"),
             std::string::npos)
       << screen;

@@ -11,38 +11,17 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync, spawnSync } = require('child_process');
-const { createRequire } = require('module');
+const {
+  check, same, runChecks, serve, launch, viewports, namePrompt, open, screen, drawn,
+  waitForText, endings, wordWrap, runEnd, again, cols, typeLine, ctrl, typeAnswers,
+} = require('./common');
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const siteDir = path.join(buildDir, 'site');
 const shotDir = path.join(buildDir, 'screenshots');
-const puppeteer = createRequire(path.join(buildDir, 'web/npm/package.json'))(
-  'puppeteer-core');
-
-// ---- the checks and their count
-
-let passed = 0;
-let failed = 0;
-
-function check(name, ok, detail) {
-  if (ok) {
-    passed++;
-    console.log(`ok   ${name}`);
-  } else {
-    failed++;
-    console.log(`FAIL ${name}${detail ? `\n${detail}` : ''}`);
-  }
-}
-
-function same(name, got, want) {
-  const a = JSON.stringify(got, null, 1);
-  const b = JSON.stringify(want, null, 1);
-  check(name, a === b, a === b ? '' : `  got:  ${a}\n  want: ${b}`);
-}
 
 // ---- the native program, in code page 850 as the C library has it
 
@@ -100,15 +79,7 @@ function runOnPty(lines, endByCtrlD, columns) {
 
 // ---- what the page shows
 
-const namePrompt = 'Digite o nome do 1º jogador: ';
 const contPrompt = 'Se quiseres continuar prima 0 (zero)  se não prima qualquer outro caracter: ';
-const endings = {
-  0: 'A avaliação terminou (estado de saída 0).',
-  1: 'A avaliação terminou sem nenhum jogador completo (estado de saída 1).',
-  130: 'A avaliação foi interrompida com Ctrl-C (estado de saída 130).',
-};
-const offer = 'Prima Enter para fazer uma nova avaliação.';
-
 // The rows a terminal of `cols` columns shows for `text`: every line cut
 // into rows of `cols` characters (each character here takes one column).
 function wrap(text, cols) {
@@ -134,15 +105,7 @@ function screenAfter(onPty, status, cols) {
   const shown = onPty.output.slice(onPty.output.lastIndexOf(clear) + clear.length)
     .replace(/\r\n/g, '\n');
   return [...shown.split('\n').map((row) => row.trimEnd()),
-    ...wrap(`${endings[status]}\n${offer}`, cols)];
-}
-
-// The terminal's rows as the page has them, read from its DOM.
-async function screen(page) {
-  const rows = await page.$$eval('#terminal .xterm-rows > div', (divs) =>
-    divs.map((d) => d.textContent.replace(/\u00a0/g, ' ').trimEnd()));
-  while (rows.length && rows[rows.length - 1] === '') rows.pop();
-  return rows;
+    ...wordWrap(endings[status], cols)];
 }
 
 // Which rows of the screen the terminal continued from the row above: a line
@@ -156,65 +119,6 @@ async function wrappedRows(page) {
     return rows;
   });
 }
-
-// Waits until the terminal has drawn what it was given: writes are parsed
-// later, and drawn at the next frames.
-async function drawn(page) {
-  await page.evaluate(() => new Promise((done) => term.write('', done)));
-  await page.evaluate(() => new Promise((done) =>
-    requestAnimationFrame(() => requestAnimationFrame(done))));
-}
-
-// Waits until `count` rows of the terminal hold `text`.
-async function waitForText(page, text, count = 1) {
-  await page.waitForFunction((t, n) => [...document.querySelectorAll(
-    '#terminal .xterm-rows > div')].filter((d) => d.textContent.includes(t)).length >= n,
-  { timeout: 20000 }, text, count);
-}
-
-// ---- typing
-
-async function typeLine(page, line) {
-  const parts = line.split('\b');
-  for (let k = 0; k < parts.length; k++) {
-    if (k > 0) await page.keyboard.press('Backspace');
-    if (parts[k]) await page.keyboard.type(parts[k]);
-  }
-}
-
-async function ctrl(page, key) {
-  await page.keyboard.down('Control');
-  await page.keyboard.press(key);
-  await page.keyboard.up('Control');
-}
-
-// Types the answers, one line each, Enter after each; then Ctrl-D if asked.
-// Pasted, they come all at once, and all but the first wait their turn.
-async function typeAnswers(page, lines, endByCtrlD, pasted) {
-  if (pasted) await page.evaluate((t) => term.paste(t), `${lines.join('\n')}\n`);
-  else for (const line of lines) {
-    await typeLine(page, line);
-    await page.keyboard.press('Enter');
-  }
-  if (endByCtrlD) await ctrl(page, 'KeyD');
-}
-
-// Waits for the end of the run, and returns the exit status the page gave.
-async function runEnd(page) {
-  await page.waitForSelector('#end:not([hidden])', { timeout: 30000 });
-  await drawn(page);
-  const text = (await screen(page)).join('');
-  const status = /estado de saída (\d+)/.exec(text);
-  return status ? Number(status[1]) : null;
-}
-
-// A new evaluation, from the end of the last: Enter, and the first prompt.
-async function again(page) {
-  await page.keyboard.press('Enter');
-  await waitForText(page, namePrompt);
-}
-
-const cols = (page) => page.evaluate(() => term.cols);
 
 // ---- the cases: answers as typed, compared with the native program
 
@@ -268,7 +172,7 @@ function roster() {
 // native program's, whole and in order, every report starts a row, and the
 // run ends its last line, an empty row before the page's word.
 async function layoutChecks(page, name, rows, report) {
-  const end = rows.findIndex((row) => row.startsWith('A avaliação terminou'));
+  const end = rows.findIndex((row) => row.startsWith(endings[0]));
   const shown = rows.slice(0, end);
   const faults = [];
   const wrapped = (await wrappedRows(page)).filter((k) => k < end);
@@ -366,28 +270,9 @@ async function midRunChecks(page, label, shot) {
   await ctrl(page, 'KeyC');
   const status = await runEnd(page);
   same(`${label}: Ctrl-C ends the run with status 130`, status, 130);
-  same(`${label}: Ctrl-C is echoed, the end is said`, (await screen(page)).slice(-4).join('\n'),
-    wrap(`Digite a idade do jogador:25 180^C\n\n${endings[130]}\n${offer}`,
-      await cols(page)).slice(-4).join('\n'));
-}
-
-// ---- the site
-
-function serve() {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-    '.css': 'text/css', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
-    '.txt': 'text/plain; charset=utf-8' };
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(siteDir, name.endsWith('/') ? `${name}index.html` : name);
-    if (!file.startsWith(siteDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+  same(`${label}: Ctrl-C is echoed, the end is said`, (await screen(page)).slice(-3).join('\n'),
+    [...wrap('Digite a idade do jogador:25 180^C', await cols(page)), '',
+      ...wordWrap(endings[130], await cols(page))].slice(-3).join('\n'));
 }
 
 function siteSize() {
@@ -403,44 +288,26 @@ function siteSize() {
   return total;
 }
 
-// Opens the page at a viewport; every request, failure and error it makes
-// is kept for the checks.
-async function open(browser, origin, viewport, seen) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  page.on('request', (r) => seen.requests.push(r.url()));
-  page.on('requestfailed', (r) => seen.errors.push(`failed: ${r.url()}`));
-  page.on('response', (r) => { if (r.status() >= 400) seen.errors.push(`${r.status()}: ${r.url()}`); });
-  page.on('console', (m) => { if (m.type() === 'error') seen.errors.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => seen.errors.push(`page: ${e.message}`));
-  const start = Date.now();
-  await page.goto(`${origin}/`);
-  await waitForText(page, namePrompt);
-  const toPrompt = await page.evaluate(() => performance.now());
-  return { page, toPrompt, wall: Date.now() - start };
-}
-
 async function main() {
   fs.mkdirSync(shotDir, { recursive: true });
   const size = siteSize();
   console.log(`site: ${(size / 1024).toFixed(1)} KiB gzipped`);
   check('the site is at most 200 KiB gzipped', size <= 200 * 1024, `${size} bytes`);
 
-  const server = await serve();
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--disable-gpu'],
-  });
+  const site = await serve(siteDir);
+  const { origin } = site;
+  const browser = await launch(buildDir);
   try {
     const seen = { requests: [], errors: [] };
-    const wide = { width: 1280, height: 800 };
-    const phone = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    const wide = viewports.desktop;
+    const phone = viewports.phone;
 
     const desk = await open(browser, origin, wide, seen);
     console.log(`load to first prompt: ${desk.toPrompt.toFixed(0)} ms`);
     same('the terminal has focus when the page opens', await desk.page.evaluate(() =>
       document.activeElement.classList.contains('xterm-helper-textarea')), true);
+    // The service worker has its files before the network goes.
+    await desk.page.evaluate(() => navigator.serviceWorker.ready);
     const loaded = seen.requests.length;
     // Offline from here: every evaluation runs on what was loaded.
     await desk.page.setOfflineMode(true);
@@ -449,7 +316,7 @@ async function main() {
       await again(desk.page);
       await runCase(desk.page, c, 'desktop');
       if (c.name.startsWith('ties'))
-        await desk.page.screenshot({ path: path.join(shotDir, 'desktop-report.png') });
+        await desk.page.screenshot({ path: path.join(shotDir, 'desktop-ties.png') });
     }
     const broad = await cols(desk.page);
     await again(desk.page);
@@ -468,7 +335,7 @@ async function main() {
     }), true);
     await midRunChecks(mobile.page, 'phone', 'phone-entry.png');
     await again(mobile.page);
-    const shots = { ties: 'phone-report.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
+    const shots = { ties: 'phone-ties.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
     for (const c of cases) {
       const shot = shots[c.name.split(' ')[0]];
       if (!shot) continue;
@@ -483,14 +350,8 @@ async function main() {
     same('no request failed and nothing went wrong on the page', seen.errors, []);
   } finally {
     await browser.close();
-    server.close();
+    site.server.close();
   }
-  console.log(`\n${passed} passed, ${failed} failed`);
-  process.exitCode = failed ? 1 : 0;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack}`);
-  console.log(`\n${passed} passed, ${failed + 1} failed`);
-  process.exitCode = 1;
-});
+runChecks(main);

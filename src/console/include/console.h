@@ -26,8 +26,15 @@ enum class Encoding {
 void console_start(Encoding redirected = Encoding::cp850);
 
 // Writes out what is pending, ends the line at a terminal, and puts the
-// terminal back as it was found.
+// terminal back as it was found. Where the input could not be read to its
+// end (a read error, or input in a character set refused), that is told on
+// standard error and the run ends here with status 2.
 void console_end();
+
+// Writes `text` to standard output as it is, the console unopened: the
+// answer to an option. Returns the exit status: 0, or 2 once standard error
+// has been told why the output could not be written.
+int write_answer(std::string_view text);
 
 // Blanks the screen and puts the cursor at the top-left, where there is one.
 void clear_screen();

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// What stands behind the memory: by default redirected streams in code page
-// 850.
+// What the console on memory pretends to be connected to: by default
+// redirected streams in code page 850, with no terminal.
 struct MemoryTerminal {
   bool utf8_input = false;  // the input is UTF-8
   bool utf8_output = false; // the output is UTF-8

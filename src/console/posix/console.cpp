@@ -1,13 +1,14 @@
 // The standard port: descriptors 0 and 1 of a POSIX process, read and
 // written through every interruption and wait. What the terminal can do is
-// decided here, once, at start.
+// decided here, once, at start. A read error ends the input as its end
+// would, and is told, with status 2, once the players entered are reported.
 #include "console.h"
+#include "descriptors.h"
 #include "port.h"
 #include "streams.h"
 #include "terminal.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -15,67 +16,91 @@
 
 namespace {
 
-// Waits until `fd` is ready for `events`; false if it cannot be waited on.
-// A descriptor left non-blocking by whoever shares it gets here rather than
-// having its flags changed: they belong to every process that shares it.
-bool wait_ready(int fd, short events) {
-  pollfd p{fd, events, 0};
-  for (;;) {
-    if (poll(&p, 1, -1) >= 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
+constexpr int utf16_input = -1;
+int input_fault; // why the input stopped short: an errno, utf16_input or 0
+bool at_start;   // redirected input, of which nothing has been read yet
 
 // What is written after a read is laid out to the terminal as it is then.
 void follow_width() {
   if (take_resize()) resize_output(terminal_columns());
 }
 
-// A stop takes the half-typed line away, and the shell writes lines of its
-// own: once continued in the foreground, the question is asked again before
-// the wait for the keyboard goes on. A stop that came just before the wait
-// counts too; there the question is written over itself.
-std::size_t read_input(char *buffer, std::size_t size) {
-  for (;;) {
+// Reads more input; after an error, none. A stop takes the half-typed line
+// away, and the shell writes lines of its own: once continued in the
+// foreground, the question is asked again before the wait for the keyboard
+// goes on. A stop that came just before the wait counts too; there the
+// question is written over itself.
+std::size_t read_more(char *buffer, std::size_t size) {
+  while (input_fault == 0) {
     if (take_continue()) ask_again();
     ssize_t n = read(0, buffer, size);
     follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    // An unreadable input counts as ended.
-    if (!would_block(errno) || !wait_ready(0, POLLIN)) return 0;
+    if (errno == EINTR || (would_block(errno) && wait_ready(0, POLLIN)))
+      continue;
+    input_fault = errno;
   }
+  return 0;
+}
+
+// Redirected input may begin with a byte-order mark: UTF-8's makes it
+// UTF-8, UTF-16's ends the input before anything is read.
+std::size_t read_start(char *buffer, std::size_t size) {
+  Mark mark;
+  std::size_t n = read_first(read_more, buffer, size, mark);
+  if (mark != Mark::utf16) return n;
+  input_fault = utf16_input;
+  return 0;
+}
+
+std::size_t read_input(char *buffer, std::size_t size) {
+  if (!at_start) return read_more(buffer, size);
+  at_start = false;
+  return read_start(buffer, size);
+}
+
+// A reader that has gone ends the run quietly, as it ends the standard
+// tools; any other failure is told.
+void tell_write_failure(int error) {
+  if (error == EPIPE) end_by_broken_pipe();
+  tell("cannot write the output", error);
 }
 
 // Output that cannot be written ends the run at once.
 void write_output(const char *bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(1, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && would_block(errno) && wait_ready(1, POLLOUT)) continue;
-    if (n <= 0) {
-      tell_write_failure(n < 0 ? errno : EIO);
-      leave_terminal();
-      _exit(2);
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  int error = write_fully(1, bytes, size);
+  if (error == 0) return;
+  tell_write_failure(error);
+  leave_terminal();
+  _exit(2);
+}
+
+[[noreturn]] void fail_input() {
+  if (input_fault == utf16_input)
+    tell("the input is UTF-16; save it as UTF-8 or code page 850", 0);
+  else
+    tell("cannot read the input", input_fault);
+  leave_terminal();
+  _exit(2);
 }
 
 } // namespace
 
+int write_answer(std::string_view text) {
+  ignore_write_signals();
+  int error = write_fully(1, text.data(), text.size());
+  if (error == 0) return 0;
+  tell_write_failure(error);
+  return 2;
+}
+
 void console_start(Encoding redirected) {
-  // A reader that has gone is a write error, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  ignore_write_signals();
   Port port{};
   port.read = read_input;
   port.write = write_output;
   bool typed = isatty(0) == 1, shown = isatty(1) == 1;
+  at_start = !typed;
   describe_streams(port, typed, shown, redirected);
   const char *term = std::getenv("TERM");
   port.controls = shown && term != nullptr && *term != '\0' &&
@@ -89,5 +114,6 @@ void console_start(Encoding redirected) {
 void console_end() {
   end_line();
   flush_output();
+  if (input_fault != 0) fail_input();
   leave_terminal();
 }

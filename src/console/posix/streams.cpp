@@ -1,9 +1,10 @@
 // The POSIX port's knowledge of its streams: the locale's character set, the
-// terminal's width, and the message of a failed write.
+// terminal's width, and the messages on standard error.
 #include "streams.h"
 
 #include "charset.h"
 #include "cp850.h"
+#include "descriptors.h"
 
 #include <clocale>
 #include <cstring>
@@ -68,12 +69,12 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   port.echo = typed && shown;
 }
 
-void tell_write_failure(int error) {
-  char line[256] = "hockey: cannot write the output: ";
+void tell(const char *what, int error) {
+  char line[256] = "hockey: ";
   std::size_t n = std::strlen(line);
-  const char *reason = std::strerror(error);
-  for (; *reason != '\0' && n < sizeof line - 1; ++reason) line[n++] = *reason;
+  const char *reason = error != 0 ? std::strerror(error) : "";
+  for (const char *text : {what, error != 0 ? ": " : "", reason})
+    for (; *text != '\0' && n < sizeof line - 1; ++text) line[n++] = *text;
   line[n++] = '\n';
-  ssize_t ignored = write(2, line, n);
-  (void)ignored;
+  write_fully(2, line, n);
 }

@@ -1,5 +1,5 @@
 // What the POSIX port learns of its streams: their character sets, the
-// terminal's width, and how a failed write is told.
+// terminal's width, and how what went wrong is told.
 #pragma once
 
 #include "console.h"
@@ -14,6 +14,6 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
 // cannot be had.
 int terminal_columns();
 
-// Tells on standard error why the output could not be written; a failure to
-// tell it is ignored.
-void tell_write_failure(int error);
+// Tells `what` went wrong on a line of standard error, with the reason for
+// `error` where it is not 0; a failure to tell it is ignored.
+void tell(const char *what, int error);

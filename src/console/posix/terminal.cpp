@@ -1,6 +1,8 @@
 // The terminal at the POSIX port: IUTF8 for the run, the signals that stop
-// or end it, and the settings put back as found; the resizes and continues
-// that the screen must follow.
+// or end it, and IUTF8 put back as found; the resizes and continues that the
+// screen must follow. The run changes that one flag and puts back only
+// that: whatever else changes meanwhile, by the operator or by another
+// process, stays as they left it.
 #include "terminal.h"
 
 #include <cerrno>
@@ -10,31 +12,64 @@
 
 namespace {
 
-termios found;                      // the terminal's settings as found
-volatile std::sig_atomic_t changed; // whether the run has changed them
-const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile std::sig_atomic_t changed; // whether the run has set IUTF8
+bool pipe_ignored;                  // whether the caller had SIGPIPE ignored
 sigset_t handled; // the signals the run catches, none while another runs
 volatile std::sig_atomic_t watching;  // IUTF8 is the run's to set again
 volatile std::sig_atomic_t resized;   // the width may have changed
 volatile std::sig_atomic_t continued; // continued in the foreground
 
-void restore_terminal() {
-  if (changed) tcsetattr(0, TCSANOW, &found);
-  changed = 0;
+// The signals whose default action ends the process, beside the real-time
+// ones; SIGPIPE and SIGXFSZ are ignored instead, and SIGKILL cannot be
+// caught.
+const int ending[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+    SIGBUS,    SIGFPE,  SIGSEGV,   SIGUSR1, SIGUSR2, SIGALRM,
+    SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+bool ignored(int signal) {
+  struct sigaction now {};
+  return sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
-// Line editing is the terminal's own; IUTF8 makes its erase remove a whole
-// UTF-8 character rather than its last byte. The settings that this
-// replaces become the ones found. Called from signal handlers too.
-void set_utf8_erase() {
+void ignore(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigaction(signal, &action, nullptr);
+}
+
 #ifdef IUTF8
+// Line editing is the terminal's own; IUTF8 makes its erase remove a whole
+// UTF-8 character rather than its last byte. A terminal that has it already
+// is left alone. Called from signal handlers too.
+void set_utf8_erase() {
   termios now;
   if (tcgetattr(0, &now) != 0 || (now.c_iflag & IUTF8) != 0) return;
-  found = now;
   now.c_iflag |= IUTF8;
   changed = tcsetattr(0, TCSANOW, &now) == 0;
-#endif
 }
+
+// Takes IUTF8 off again where the run set it, leaving every other setting
+// as it is now. Called from signal handlers too.
+void restore_terminal() {
+  termios now;
+  if (changed && tcgetattr(0, &now) == 0 && (now.c_iflag & IUTF8) != 0) {
+    now.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+    tcsetattr(0, TCSANOW, &now);
+  }
+  changed = 0;
+}
+#else
+void set_utf8_erase() {}
+void restore_terminal() {}
+#endif
 
 // A background process that sets its terminal is stopped for it; the
 // terminal is then left to whoever has it in front.
@@ -53,22 +88,17 @@ void catch_signal(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-bool ignored(int signal) {
-  struct sigaction action {};
-  return sigaction(signal, nullptr, &action) == 0 &&
-         action.sa_handler == SIG_IGN;
-}
-
-// A signal that ends the run leaves the terminal as it was found.
+// A signal that ends the run puts the terminal back, then ends it as it
+// would have without this handler: the exit status still names it.
 void end_by_signal(int signal) {
   restore_terminal();
   std::signal(signal, SIG_DFL);
   std::raise(signal); // delivered once this handler returns
 }
 
-// Ctrl-Z: the terminal goes back as found, then the run stops as it would
-// without this handler. A stop that is not carried out (the process group
-// is orphaned) returns at once, and the run takes up the terminal again.
+// Ctrl-Z: the terminal goes back, then the run stops as it would without
+// this handler. A stop that is not carried out (the process group is
+// orphaned) returns at once, and the run takes up the terminal again.
 void stop_by_signal(int) {
   int saved = errno;
   if (!in_background()) restore_terminal();
@@ -89,9 +119,8 @@ void resize_by_signal(int) {
 }
 
 // After any stop, caught or not (SIGSTOP, SIGTTIN), the shell may have put
-// back its own settings: the ones it has now are taken as found, so that
-// what the operator changed meanwhile stays at the end, and IUTF8 is set
-// again. A terminal that kept IUTF8 was not touched: nothing is taken.
+// back its own settings, without IUTF8: it is set again. A terminal that
+// has IUTF8 now, set by the operator meanwhile, is not the run's to change.
 // Back in the foreground, the question is to be asked again.
 void continue_by_signal(int) {
   int saved = errno;
@@ -102,7 +131,42 @@ void continue_by_signal(int) {
   errno = saved;
 }
 
+// The signals to catch: those that end or stop the run, or continue it,
+// unless the caller had them ignored.
+void choose_handled() {
+  sigemptyset(&handled);
+  for (int s : ending) sigaddset(&handled, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&handled, s);
+  sigaddset(&handled, SIGTSTP);
+  sigaddset(&handled, SIGCONT);
+  for (int s = 1; s < NSIG; ++s)
+    if (sigismember(&handled, s) == 1 && ignored(s)) sigdelset(&handled, s);
+}
+
+void (*handler_for(int signal))(int) {
+  if (signal == SIGTSTP) return stop_by_signal;
+  if (signal == SIGCONT) return continue_by_signal;
+  return end_by_signal;
+}
+
 } // namespace
+
+void ignore_write_signals() {
+  pipe_ignored = ignored(SIGPIPE);
+  ignore(SIGPIPE);
+  ignore(SIGXFSZ);
+}
+
+void end_by_broken_pipe() {
+  if (pipe_ignored) return;
+  leave_terminal();
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+  std::raise(SIGPIPE);
+}
 
 bool lacks_utf8_erase() {
 #ifdef IUTF8
@@ -114,14 +178,10 @@ bool lacks_utf8_erase() {
 }
 
 void watch_terminal() {
-  sigemptyset(&handled);
-  for (int s : ending) sigaddset(&handled, s);
-  sigaddset(&handled, SIGTSTP);
-  sigaddset(&handled, SIGCONT);
+  choose_handled();
   sigprocmask(SIG_BLOCK, &handled, nullptr);
-  for (int s : ending) catch_signal(s, end_by_signal);
-  catch_signal(SIGTSTP, stop_by_signal);
-  catch_signal(SIGCONT, continue_by_signal);
+  for (int s = 1; s < NSIG; ++s)
+    if (sigismember(&handled, s) == 1) catch_signal(s, handler_for(s));
   watching = 1;
   set_utf8_erase();
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);

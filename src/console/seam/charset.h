@@ -4,7 +4,8 @@
 
 #include "port.h"
 
-// Fills `table` with the way between code page 850 and the set the platform
-// calls `codeset`; a character either side lacks has no way. False, and
-// `table` untouched, when the platform cannot convert that set.
+// Fills `table` with the translation between code page 850 and the set the
+// platform calls `codeset`, both ways; a character that one of the two sets
+// lacks is marked untranslatable. False, and `table` untouched, when the
+// platform cannot convert that set.
 bool single_byte_table(const char *codeset, SingleByte &table);

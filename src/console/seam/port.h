@@ -12,8 +12,9 @@ enum class Charset : unsigned char {
   single_byte, // another set of one byte a character, through the port's table
 };
 
-// The way between code page 850 and a single-byte set. Bytes below 0x80 are
-// written as they are: every such set keeps ASCII's printable characters.
+// How to translate between code page 850 and a single-byte set, both ways.
+// Bytes below 0x80 are written as they are: every such set keeps ASCII's
+// printable characters.
 struct SingleByte {
   char from_cp850[128]; // the byte of code page 850's 0x80 + k, or '?'
   char to_cp850[256];   // the code page 850 byte of each byte, or unmappable
@@ -32,6 +33,9 @@ struct Port {
   int width = 0;
   bool echo = false;     // the input is typed at that terminal, which echoes it
   bool controls = false; // that terminal takes control sequences
+  // Clears the screen itself, where the port has a way of its own; the
+  // writer then sends no control sequence. Null where it has none.
+  void (*clear)() = nullptr;
 };
 
 // Starts the console on `port`, with empty buffers.
@@ -44,6 +48,17 @@ void flush_output();
 // text from here on is laid out to that. Nothing changes for a width below
 // 1, nor on a port opened without a width, whose output is not laid out.
 void resize_output(int width);
+
+// What redirected input may begin with, as editors on Windows write it.
+enum class Mark { none, utf8, utf16 };
+
+// Reads the start of redirected input through `read` into `buffer`, at
+// least three bytes where the input has them, and says in `mark` whether it
+// begins with a byte-order mark. UTF-8's is taken away, and what is read
+// from then on is taken as UTF-8, whatever the port said; the port ends
+// the run on UTF-16's. Returns how many bytes are left in `buffer`.
+std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
+                       std::size_t size, Mark &mark);
 
 // After a stop: the question being answered is written again at the start
 // of the cursor's line, cleared first where the terminal takes control

@@ -41,6 +41,13 @@ std::size_t read_page(char *buffer, std::size_t size) {
 
 } // namespace
 
+// The page starts the program without arguments; were it given some, their
+// answer would go to its terminal.
+int write_answer(std::string_view text) {
+  page_write(text.data(), text.size());
+  return 0;
+}
+
 void console_start(Encoding) {
   Port port{};
   port.read = read_page;

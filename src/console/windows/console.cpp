@@ -3,12 +3,16 @@
 // translated here to and from code page 850; any other handle carries bytes
 // in the character set --encoding names, with no text-mode translation of
 // line ends or of Ctrl-Z. What the console can do is decided here, once, at
-// start.
+// start. A console of the program's own (started from Explorer) waits for
+// Enter at the end, so that the report stays on the screen.
 #include "console.h"
 #include "cp850.h"
 #include "port.h"
 #include "streams.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 
@@ -23,20 +27,17 @@ namespace {
 }();
 
 HANDLE input, output;
-DWORD found;            // the output console's mode as the run found it
-bool changed_mode;      // whether the run changed it
+WORD colours;           // the output console's attributes as the run found them
 bool line_start = true; // console input: the next character begins a line
 bool typed_end;         // console input: Ctrl-Z began a line
+bool waits;             // the console is the program's own: Enter ends it
+bool at_start = true;   // redirected input, of which nothing is read yet
+bool utf16;             // redirected input in UTF-16: nothing is read of it
 
-void restore_console() {
-  if (changed_mode) SetConsoleMode(output, found);
-}
-
-// Once the console is as it was found, Ctrl-C and Ctrl-Break end the run
-// with the status the system's own handler gives; the other events (the
-// window closed, a logoff) go on to that handler.
+// Ctrl-C and Ctrl-Break end the run with the status that Windows' own
+// handler gives, STATUS_CONTROL_C_EXIT, under wine too; the other events
+// (the window closed, a logoff) go on to that handler.
 BOOL WINAPI end_by_control(DWORD event) {
-  restore_console();
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
     ExitProcess(STATUS_CONTROL_C_EXIT);
   return FALSE;
@@ -45,7 +46,6 @@ BOOL WINAPI end_by_control(DWORD event) {
 // Output that cannot be written ends the run at once, saying why.
 [[noreturn]] void fail_output(DWORD error) {
   tell_write_failure(error);
-  restore_console();
   ExitProcess(2);
 }
 
@@ -58,10 +58,22 @@ DWORD at_most(std::size_t size, DWORD limit) {
   return size < limit ? static_cast<DWORD>(size) : limit;
 }
 
-std::size_t read_file(char *buffer, std::size_t size) {
+std::size_t read_more(char *buffer, std::size_t size) {
   DWORD n = 0;
   if (!ReadFile(input, buffer, at_most(size, 1 << 30), &n, nullptr)) return 0;
   return n; // a broken pipe or an unreadable input counts as ended
+}
+
+// A file that Notepad or PowerShell wrote may begin with a byte-order mark:
+// UTF-8's makes the input UTF-8, UTF-16's ends it before anything is read.
+std::size_t read_file(char *buffer, std::size_t size) {
+  if (utf16) return 0;
+  if (!at_start) return read_more(buffer, size);
+  at_start = false;
+  Mark mark;
+  std::size_t n = read_first(read_more, buffer, size, mark);
+  utf16 = mark == Mark::utf16;
+  return utf16 ? 0 : n;
 }
 
 // The console collects a line, echoed and edited as its own settings say,
@@ -118,35 +130,74 @@ void write_console(const char *bytes, std::size_t size) {
   }
 }
 
-// The screen is cleared by control sequences, which the console takes once
-// asked to; its mode is put back at the end, at Ctrl-C and on a failed
-// write. A console that refuses (before Windows 10) is not cleared.
-bool enable_controls() {
-  if ((found & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-  SetConsoleCtrlHandler(end_by_control, TRUE);
-  changed_mode =
-      SetConsoleMode(output, found | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-  return changed_mode;
+// The clear of cls: the whole buffer blank in the colours found at start,
+// the cursor at its top-left corner. Every console takes these calls, and
+// the console's mode is never changed.
+void clear_console() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(output, &info)) return;
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * info.dwSize.Y, done;
+  FillConsoleOutputCharacterW(output, L' ', cells, {0, 0}, &done);
+  FillConsoleOutputAttribute(output, colours, cells, {0, 0}, &done);
+  SetConsoleCursorPosition(output, {0, 0});
+}
+
+// Whether the console is the program's alone, as when Explorer, a shortcut
+// or Run started it: its window closes as the program ends.
+bool own_console() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// Keeps the window open until Enter is pressed or the console goes.
+void wait_for_enter() {
+  write_text("Prima Enter para sair.");
+  flush_output();
+  wchar_t units[256];
+  for (DWORD n = 0; ReadConsoleW(input, units, 256, &n, nullptr) && n > 0;)
+    if (units[n - 1] == L'\n') return;
 }
 
 } // namespace
+
+// The answers to the options go through the C library's standard output,
+// binary since the start.
+int write_answer(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+      std::fflush(stdout) == 0)
+    return 0;
+  std::fprintf(stderr, "hockey: cannot write the output: %s\n",
+               std::strerror(errno));
+  return 2;
+}
 
 void console_start(Encoding redirected) {
   input = GetStdHandle(STD_INPUT_HANDLE);
   output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
   bool typed = GetConsoleMode(input, &mode) != 0;
-  bool shown = GetConsoleMode(output, &found) != 0;
+  bool shown = GetConsoleMode(output, &mode) != 0;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (shown && GetConsoleScreenBufferInfo(output, &info))
+    colours = info.wAttributes;
+  else
+    colours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+  SetConsoleCtrlHandler(end_by_control, TRUE);
   Port port{};
   port.read = typed ? read_console : read_file;
   port.write = shown ? write_console : write_file;
+  port.clear = shown ? clear_console : nullptr;
   describe_streams(port, typed, shown, redirected);
-  port.controls = shown && enable_controls();
   console_open(port);
+  waits = typed && shown && own_console();
 }
 
 void console_end() {
   end_line();
+  if (waits) wait_for_enter();
   flush_output();
-  restore_console();
+  if (utf16) {
+    tell_utf16_input();
+    ExitProcess(2);
+  }
 }

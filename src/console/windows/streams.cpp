@@ -11,10 +11,11 @@ namespace {
 
 SingleByte code_page_table; // the console's code page, a single-byte one
 
-// The way between code page 850 and code page `cp` by the system's own
-// conversions, a character at a time: a character either side lacks, or
-// one that `cp` writes in more than a byte, has no way. No best fit: a
-// look-alike letter is no way either.
+// The translation between code page 850 and code page `cp`, both ways, by
+// the system's own conversions, a character at a time. A character that one
+// of the two lacks, or one that `cp` writes in more than a byte, is marked
+// untranslatable. No best fit: a look-alike letter does not count as a
+// translation either.
 void fill_table(UINT cp, SingleByte &table) {
   for (int k = 0; k < 128; ++k) {
     wchar_t unit = cp850_to_utf16(static_cast<unsigned char>(0x80 + k));
@@ -87,6 +88,31 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
   port.echo = typed && shown;
 }
 
+namespace {
+
+// Writes the `n` characters of `line` to standard error. A console shows
+// every character; anywhere else the line is UTF-8.
+void tell(const wchar_t *line, DWORD n) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode, done;
+  if (GetConsoleMode(err, &mode)) {
+    WriteConsoleW(err, line, n, &done, nullptr);
+    return;
+  }
+  char bytes[320 * 3];
+  int size = WideCharToMultiByte(CP_UTF8, 0, line, static_cast<int>(n), bytes,
+                                 sizeof bytes, nullptr, nullptr);
+  if (size > 0) WriteFile(err, bytes, static_cast<DWORD>(size), &done, nullptr);
+}
+
+} // namespace
+
+void tell_utf16_input() {
+  static const wchar_t line[] =
+      L"hockey: the input is UTF-16; save it as UTF-8 or code page 850\n";
+  tell(line, sizeof line / sizeof line[0] - 1);
+}
+
 void tell_write_failure(DWORD error) {
   wchar_t line[320] = L"hockey: cannot write the output: ";
   DWORD n = static_cast<DWORD>(std::wcslen(line));
@@ -95,15 +121,5 @@ void tell_write_failure(DWORD error) {
                   static_cast<unsigned long>(error));
   n = static_cast<DWORD>(std::wcslen(line));
   line[n++] = L'\n';
-  // A console shows every character; anywhere else the line is UTF-8.
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode, done;
-  if (GetConsoleMode(err, &mode)) {
-    WriteConsoleW(err, line, n, &done, nullptr);
-    return;
-  }
-  char bytes[sizeof line / sizeof line[0] * 3];
-  int size = WideCharToMultiByte(CP_UTF8, 0, line, static_cast<int>(n), bytes,
-                                 sizeof bytes, nullptr, nullptr);
-  if (size > 0) WriteFile(err, bytes, static_cast<DWORD>(size), &done, nullptr);
+  tell(line, n);
 }

@@ -17,6 +17,10 @@ void describe_streams(Port &port, bool typed, bool shown, Encoding redirected);
 // is now.
 int console_width();
 
+// Tells on standard error that the input is UTF-16, which the program does
+// not read; a failure to tell it is ignored.
+void tell_utf16_input();
+
 // Tells on standard error why the output could not be written, `error`
 // being the system's error code; a failure to tell it is ignored.
 void tell_write_failure(DWORD error);

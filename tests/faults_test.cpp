@@ -1,0 +1,229 @@
+// Faults made on purpose, redirected: reads and writes that fail under
+// strace's fault injection, a reader that has gone, a limit on a file's
+// size. No failure passes for success, and none that can pass fails.
+#include "dialogue.h"
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dialogue;
+
+namespace {
+
+const char strace[] = "/usr/bin/strace";
+
+struct Ran {
+  std::string output, error;
+  int status = -1; // the exit status, or 128 + the signal that ended it
+};
+
+// All that `fd` holds, from its start, or all the pipe `fd` has held.
+std::string contents(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs the program behind `prefix` (a command that ends by running the one
+// after it), with `arguments`, on `input` from a file; the output goes to
+// `output_fd`, or is kept if that is -1. Standard error is a pipe, which no
+// limit on a file's size reaches.
+Ran run(const std::vector<std::string> &prefix,
+        const std::vector<std::string> &arguments, std::string_view input,
+        int output_fd = -1) {
+  int in = memfd_create("input", MFD_CLOEXEC);
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) ADD_FAILURE() << std::strerror(errno);
+  int out = output_fd >= 0 ? output_fd : memfd_create("output", MFD_CLOEXEC);
+  write_all(in, input);
+  lseek(in, 0, SEEK_SET);
+  std::vector<std::string> command = prefix;
+  for (const auto &words : {program_command(), arguments})
+    command.insert(command.end(), words.begin(), words.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err[1], 2);
+    std::signal(SIGPIPE, SIG_DFL);
+    exec_program(command, {"TERM=xterm"});
+  }
+  close(err[1]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  Ran ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.error = contents(err[0]);
+  if (output_fd < 0) ran.output = contents(out);
+  close(in);
+  return ran;
+}
+
+// The command that runs the next one with each of `faults` injected.
+std::vector<std::string> injecting(const std::vector<std::string> &faults) {
+  std::vector<std::string> command = {strace, "-qq", "-o", "/dev/null"};
+  for (const std::string &fault : faults)
+    command.insert(command.end(), {"-e", "inject=" + fault});
+  return command;
+}
+
+// strace counts every read and write: those that the sanitizers' runtime
+// makes at start would take the faults meant for the program's own, and
+// LeakSanitizer refuses to run under it.
+#ifdef HOCKEY_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+#define NEED_STRACE()                                                          \
+  if (emulated() || sanitized || access(strace, X_OK) != 0)                    \
+  GTEST_SKIP() << "needs strace, on the machine's own processor, and a "       \
+                  "program without the sanitizers"
+
+const std::string usage_start = "Usage: hockey [--encoding=NAME]\n";
+const std::string one_player = rui + "1\n";
+const std::string write_failure = "hockey: cannot write the output: ";
+const std::string read_failure = "hockey: cannot read the input: ";
+
+TEST(Injected, AnswersToOptionsWriteThroughInterruptionsAndWaits) {
+  NEED_STRACE();
+  for (const char *fault :
+       {"write:error=EINTR:when=1", "write:error=EAGAIN:when=1"})
+    for (const char *option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(option) + " " + fault);
+      Ran ran = run(injecting({fault}), {option}, "");
+      EXPECT_EQ(ran.status, 0);
+      EXPECT_EQ(ran.error, "");
+      EXPECT_EQ(ran.output, run({}, {option}, "").output);
+    }
+  EXPECT_EQ(run({}, {"--help"}, "").output.rfind(usage_start, 0), 0u);
+}
+
+TEST(Injected, FailureMessageWritesThroughAnInterruption) {
+  NEED_STRACE();
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  // The first write is the output's, the second the message's.
+  Ran ran = run(injecting({"write:error=EINTR:when=2"}), {}, one_player, full);
+  close(full);
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.error, write_failure + "No space left on device\n");
+}
+
+// The players complete before a read error are reported as at the end of
+// input; then the error is told, and the status is 2.
+TEST(Injected, ReadErrorIsToldAfterTheReport) {
+  NEED_STRACE();
+  const struct {
+    const char *fault, *reason;
+    std::string input, read; // the input, and what of it is read before
+  } cases[] = {
+      {"read:error=EIO:when=1", "Input/output error", one_player, ""},
+      {"read:error=ECONNRESET:when=2", "Connection reset by peer",
+       rui + "0\nAna 30 170", rui + "0\nAna 30 170"},
+      {"read:error=EISDIR:when=2", "Is a directory", rui + "0\n", rui + "0\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fault);
+    Ran ran = run(injecting({c.fault}), {}, c.input);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.error, read_failure + c.reason + "\n");
+    EXPECT_EQ(ran.output, run({}, {}, c.read).output);
+  }
+}
+
+TEST(Injected, PollThatCanPassIsRetriedAndAnyOtherIsAReadError) {
+  NEED_STRACE();
+  const std::string again = "read:error=EAGAIN:when=1";
+  for (const char *error : {"EINTR", "EAGAIN", "ENOMEM"}) {
+    SCOPED_TRACE(error);
+    std::string fault = std::string("poll,ppoll:error=") + error + ":when=1";
+    Ran ran = run(injecting({again, fault}), {}, one_player);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.error, "");
+    EXPECT_EQ(ran.output, banner + player(1) + rui_report);
+  }
+  Ran ran =
+      run(injecting({again, "poll,ppoll:error=EINVAL:when=1"}), {}, one_player);
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.error, read_failure + "Invalid argument\n");
+}
+
+// A reader that has gone ends the run by SIGPIPE, quietly, as it ends the
+// standard tools; where the caller ignores SIGPIPE it is a write error.
+TEST(Faults, BrokenPipeEndsTheRunQuietlyUnlessSigpipeIsIgnored) {
+  const std::vector<std::string> ignoring = {"/bin/sh", "-c",
+                                             "trap '' PIPE; exec \"$@\"", "sh"};
+  for (const auto &arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    int gone[2];
+    ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
+    close(gone[0]);
+    Ran quiet = run({}, arguments, one_player, gone[1]);
+    EXPECT_EQ(quiet.status, 128 + SIGPIPE);
+    EXPECT_EQ(quiet.error, "");
+    Ran told = run(ignoring, arguments, one_player, gone[1]);
+    EXPECT_EQ(told.status, 2);
+    EXPECT_EQ(told.error, write_failure + "Broken pipe\n");
+    close(gone[1]);
+  }
+}
+
+TEST(Faults, FileSizeLimitIsAWriteError) {
+  const std::vector<std::string> limited = {"/bin/sh", "-c",
+                                            "ulimit -f 0; exec \"$@\"", "sh"};
+  for (const auto &arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--version"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    int file = memfd_create("output", MFD_CLOEXEC);
+    Ran ran = run(limited, arguments, one_player, file);
+    close(file);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.error, write_failure + "File too large\n");
+  }
+}
+
+// Redirected input that starts with UTF-8's byte-order mark is UTF-8,
+// whatever --encoding says; one that starts with UTF-16's is refused.
+TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string ze = "Z\xC3\xA9 25 180 75 10 20 8 1 1\n";
+  const std::string ze_report =
+      report("Z\202", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  Ran cp850 = run({}, {}, mark + ze);
+  EXPECT_EQ(cp850.output, banner + player(1) + ze_report);
+  EXPECT_EQ(cp850.status, 0);
+  Ran utf_8 = run({}, {"--encoding=utf-8"}, mark + ze);
+  EXPECT_EQ(utf_8.output, utf8(banner + player(1) + ze_report));
+  EXPECT_EQ(utf_8.status, 0);
+  // Anywhere else the same bytes are read as code page 850 bytes.
+  Ran later = run({}, {}, "Z" + mark + " 25 180 75 10 20 8 1 1\n");
+  EXPECT_NE(later.output.find("do Z\xEF\xBB\xBF com"), std::string::npos);
+}
+
+TEST(Marks, Utf16InputIsRefusedBeforeAnyPlayer) {
+  for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    Ran ran = run({}, {}, mark + std::string("R\0u\0i\0 \0", 8));
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.error, "hockey: the input is UTF-16; save it as UTF-8 or "
+                         "code page 850\n");
+    EXPECT_EQ(ran.output, banner + name_prompt(1));
+  }
+}
+
+} // namespace
