@@ -4,6 +4,7 @@
 #include "console.h"
 #include "evaluation.h"
 #include "memory_console.h"
+#include "score_in_long_double.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,23 +90,12 @@ void software_score(benchmark::State &state) {
   }
 }
 
-// The same seven steps in long double: x87's on x86-64, another format
-// elsewhere.
-float long_double(const joga &p) {
-  long double s = static_cast<long double>(p.golos) + p.pres;
-  s = s + p.pen / 4.0L;
-  long double t = static_cast<long double>(p.altura) + p.peso;
-  s = s + t / 5.0L;
-  s = s - p.idade;
-  s = s * p.factor;
-  return static_cast<float>(s);
-}
-
+// The same seven steps in long double (score_in_long_double.h).
 void long_double_score(benchmark::State &state) {
   joga p = player;
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);
-    benchmark::DoNotOptimize(long_double(p));
+    benchmark::DoNotOptimize(score_in_long_double(p));
   }
 }
 

@@ -2,6 +2,7 @@
 // the C library's iconv, and the translation of typed input and of output.
 #include "console.h"
 #include "cp850.h"
+#include "dialogue.h"
 #include "memory_console.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(CodePage, OutputToATerminalIsUtf8) {
 TEST(CodePage, ClearScreenOnlyWhereTheTerminalTakesControls) {
   open_memory("", 1, {.utf8_output = true, .controls = true});
   clear_screen();
-  EXPECT_EQ(memory_output(), "\033[H\033[2J");
+  EXPECT_EQ(memory_output(), dialogue::clear);
   open_memory("", 1, {.utf8_output = true, .controls = false});
   clear_screen();
   EXPECT_EQ(memory_output(), "");

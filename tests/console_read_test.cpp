@@ -4,6 +4,7 @@
 // underlying stream.
 #include "console.h"
 #include "memory_console.h"
+#include "mismatches.h"
 
 #include <gtest/gtest.h>
 
@@ -88,22 +89,26 @@ const RealCase real_cases[] = {
     {" \n\n\t ", Read::end, nullptr, "<end>"},
 };
 
+// Reads one real from `input`, handed over `chunk` bytes at a time: the
+// outcome and value of case `c`, then `left` as the next word.
+void expect_real(const RealCase &c, const std::string &input, std::size_t chunk,
+                 const std::string &left) {
+  SCOPED_TRACE("input \"" + input + "\", chunk " + std::to_string(chunk));
+  open_memory(input, chunk);
+  float value = 42.0f;
+  ASSERT_EQ(read_real(value), c.outcome);
+  if (c.value != nullptr) {
+    EXPECT_TRUE(same_as_strtof(value, c.value)) << value << " for " << c.value;
+  } else {
+    EXPECT_EQ(value, 42.0f) << "a failed read stores nothing";
+  }
+  EXPECT_EQ(rest(), left);
+}
+
 TEST(ReadReal, EveryForm) {
   for (std::size_t chunk : chunks)
-    for (const RealCase &c : real_cases) {
-      SCOPED_TRACE(std::string("input \"") + c.input + "\", chunk " +
-                   std::to_string(chunk));
-      open_memory(c.input, chunk);
-      float value = 42.0f;
-      ASSERT_EQ(read_real(value), c.outcome);
-      if (c.value != nullptr) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
-                  std::bit_cast<std::uint32_t>(std::strtof(c.value, nullptr)));
-      } else {
-        EXPECT_EQ(value, 42.0f) << "a failed read stores nothing";
-      }
-      EXPECT_EQ(rest(), c.left);
-    }
+    for (const RealCase &c : real_cases)
+      ASSERT_NO_FATAL_FAILURE(expect_real(c, c.input, chunk, c.left));
 }
 
 // A comma stands for the decimal point: the value is what strtof makes of
@@ -137,19 +142,7 @@ TEST(ReadReal, CommaForTheDecimalPoint) {
       for (std::string after : {"", " z"}) {
         std::string left =
             c.left == std::string("<end>") && !after.empty() ? "z" : c.left;
-        SCOPED_TRACE(std::string("input \"") + c.input + after + "\", chunk " +
-                     std::to_string(chunk));
-        open_memory(c.input + after, chunk);
-        float value = 42.0f;
-        ASSERT_EQ(read_real(value), c.outcome);
-        if (c.value != nullptr) {
-          EXPECT_EQ(
-              std::bit_cast<std::uint32_t>(value),
-              std::bit_cast<std::uint32_t>(std::strtof(c.value, nullptr)));
-        } else {
-          EXPECT_EQ(value, 42.0f) << "a failed read stores nothing";
-        }
-        EXPECT_EQ(rest(), left);
+        ASSERT_NO_FATAL_FAILURE(expect_real(c, c.input + after, chunk, left));
       }
 }
 
@@ -189,7 +182,7 @@ TEST(ReadReal, ShortFormsWithTenToTwelveDecimalsRoundLikeStrtof) {
   // Up to ten decimals a short number is one exact division; beyond that
   // the power of ten is no longer exact, and the reader must not use it.
   std::mt19937_64 random(1011);
-  int mismatches = 0;
+  Mismatches mismatches;
   for (int decimals : {10, 11, 12})
     for (int digits = 1; digits <= 7; ++digits)
       for (int k = 0; k < 2000; ++k) {
@@ -199,14 +192,10 @@ TEST(ReadReal, ShortFormsWithTenToTwelveDecimalsRoundLikeStrtof) {
         std::string text = "0." + std::string(decimals - digits, '0') + n + " ";
         open_memory(text);
         float value;
-        if ((read_real(value) != Read::ok ||
-             std::bit_cast<std::uint32_t>(value) !=
-                 std::bit_cast<std::uint32_t>(
-                     std::strtof(text.c_str(), nullptr))) &&
-            ++mismatches <= 10)
-          ADD_FAILURE() << "mismatch on " << text;
+        if (read_real(value) != Read::ok || !same_as_strtof(value, text))
+          mismatches.add([&] { return "mismatch on " + text; });
       }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
 }
 
 TEST(ReadReal, LongFormsRoundLikeStrtof) {

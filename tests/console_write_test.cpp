@@ -4,6 +4,7 @@
 #include "dialogue.h"
 #include "evaluation.h"
 #include "memory_console.h"
+#include "mismatches.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,7 +76,7 @@ TEST(Output, RealsAreWrittenAsPrintfWritesThem) {
 
 TEST(Output, RealsMatchPrintfOnARandomSample) {
   std::mt19937_64 random(62);
-  int mismatches = 0;
+  Mismatches mismatches;
   for (int n = 0; n < 1000000; ++n) {
     // Every exponent is as likely; half the sample near the integers, where
     // the ties are.
@@ -82,14 +84,17 @@ TEST(Output, RealsMatchPrintfOnARandomSample) {
     float v = std::bit_cast<float>(bits);
     if (n % 2) v = std::ldexp(static_cast<float>(random() % 20000), -(n % 8));
     if (std::isnan(v) || std::isinf(v)) continue;
-    for (auto [width, decimals] : {std::pair{6, 2}, {3, 0}, {5, 2}})
-      if (our_fixed(v, width, decimals) != printf_fixed(v, width, decimals) &&
-          ++mismatches <= 10)
-        ADD_FAILURE() << "bits " << bits << ": "
-                      << our_fixed(v, width, decimals) << " against "
-                      << printf_fixed(v, width, decimals);
+    for (auto [width, decimals] : {std::pair{6, 2}, {3, 0}, {5, 2}}) {
+      std::string ours = our_fixed(v, width, decimals),
+                  theirs = printf_fixed(v, width, decimals);
+      if (ours != theirs)
+        mismatches.add([&] {
+          return "bits " + std::to_string(bits) + ": " + ours + " against " +
+                 theirs;
+        });
+    }
   }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
 }
 
 TEST(Output, InfinitiesAndNotANumberAreWords) {

@@ -2,7 +2,7 @@
 // the greeting, the prompts, the refusals, the continue question, the full
 // roster and the end of input.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +143,7 @@ TEST_P(Dialogue, TwentyFourthPlayerFillsTheRoster) {
     input += "Extra 25 180 75 10 20 8 1 1\n"; // never asked for
     expected += full;
     for (int k = 1; k <= 24; ++k)
-      expected += report('P' + std::to_string(k), " 58.00", " 25", " 75",
-                         " 1.00", " 10", "  8", " 20");
+      expected += example_report('P' + std::to_string(k));
     Outcome run = run_hockey(input);
     EXPECT_EQ(run.output, expected) << "last answer " << last;
     EXPECT_EQ(run.status, 0);
@@ -154,9 +153,7 @@ TEST_P(Dialogue, TwentyFourthPlayerFillsTheRoster) {
 TEST_P(Dialogue, NameOfThirtyNineCharactersIsKeptWhole) {
   std::string nome(39, 'N');
   Outcome run = run_hockey(nome + " 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) +
-                            report(nome, " 58.00", " 25", " 75", " 1.00", " 10",
-                                   "  8", " 20"));
+  EXPECT_EQ(run.output, banner + player(1) + example_report(nome));
 }
 
 TEST_P(Dialogue, NameTooLongIsRefusedWhole) {
@@ -175,9 +172,7 @@ TEST_P(Dialogue, NameLimitCountsCharacters) {
   // 39 accented letters are 78 bytes in UTF-8, and still a name.
   std::string nome(39, '\202');
   Outcome run = run_hockey(nome + " 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) +
-                            report(nome, " 58.00", " 25", " 75", " 1.00", " 10",
-                                   "  8", " 20"));
+  EXPECT_EQ(run.output, banner + player(1) + example_report(nome));
   run = run_hockey(nome + "\202 " + rui + "1\n");
   EXPECT_EQ(run.output, banner + name_prompt(1) + player(1) + rui_report);
 }
@@ -221,8 +216,7 @@ TEST_P(Dialogue, CommaStandsForTheDecimalPoint) {
       // The continue question reads integers as before: 0,5 is 0, and ,5
       // is the next player's name.
       {rui + "0,5 25 180 75 10 20 8 1 1",
-       banner + player(1) + player(2) + rui_report +
-           report(",5", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20")},
+       banner + player(1) + player(2) + rui_report + example_report(",5")},
   };
   for (auto &c : cases) {
     Outcome run = run_hockey(c.input);
@@ -233,9 +227,7 @@ TEST_P(Dialogue, CommaStandsForTheDecimalPoint) {
 
 TEST_P(Dialogue, AccentedNameIsOneWord) {
   Outcome run = run_hockey("Jo\306o\207\202 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) +
-                            report("Jo\306o\207\202", " 58.00", " 25", " 75",
-                                   " 1.00", " 10", "  8", " 20"));
+  EXPECT_EQ(run.output, banner + player(1) + example_report("Jo\306o\207\202"));
 }
 
 TEST_P(Dialogue, TokenThatIsNoNumberIsDroppedAndAskedForAgain) {

@@ -2,7 +2,7 @@
 // strace's fault injection, a reader that has gone, a limit on a file's
 // size. No failure passes for success, and none that can pass fails.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -44,28 +44,22 @@ Ran run(const std::vector<std::string> &prefix,
         const std::vector<std::string> &arguments, std::string_view input,
         int output_fd = -1) {
   int in = memfd_create("input", MFD_CLOEXEC);
+  if (in < 0 || !write_all(in, input) || lseek(in, 0, SEEK_SET) != 0)
+    ADD_FAILURE() << "writing the input: " << std::strerror(errno);
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) ADD_FAILURE() << std::strerror(errno);
   int out = output_fd >= 0 ? output_fd : memfd_create("output", MFD_CLOEXEC);
-  write_all(in, input);
-  lseek(in, 0, SEEK_SET);
-  std::vector<std::string> command = prefix;
-  for (const auto &words : {program_command(), arguments})
-    command.insert(command.end(), words.begin(), words.end());
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err[1], 2);
-    std::signal(SIGPIPE, SIG_DFL);
-    exec_program(command, {"TERM=xterm"});
-  }
+  Launch launch;
+  launch.prefix = prefix;
+  launch.arguments = arguments;
+  launch.environment = {"TERM=xterm"};
+  launch.in = in;
+  launch.out = out;
+  launch.err = err[1];
+  pid_t pid = start(launch);
   close(err[1]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
   Ran ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.status = wait_exit(pid);
   ran.error = contents(err[0]);
   if (output_fd < 0) ran.output = contents(out);
   close(in);
@@ -203,8 +197,7 @@ TEST(Faults, FileSizeLimitIsAWriteError) {
 TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
   const std::string mark = "\xEF\xBB\xBF";
   const std::string ze = "Z\xC3\xA9 25 180 75 10 20 8 1 1\n";
-  const std::string ze_report =
-      report("Z\202", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  const std::string ze_report = example_report("Z\202");
   Ran cp850 = run({}, {}, mark + ze);
   EXPECT_EQ(cp850.output, banner + player(1) + ze_report);
   EXPECT_EQ(cp850.status, 0);

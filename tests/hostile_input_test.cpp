@@ -2,7 +2,7 @@
 // and random bytes of any length. The run always ends, with a sound status,
 // having shown only the banner, prompts and whole reports.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // for a token that is not zero.
 #include "console.h"
 #include "memory_console.h"
+#include "mismatches.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::string random_integer(std::mt19937_64 &random, int max_digits) {
   return s;
 }
 
-void compare(const std::string &token, int &mismatches) {
+void compare(const std::string &token, Mismatches &mismatches) {
   open_memory(token + " ");
   std::int16_t value = 0x5555;
   Read r = read_integer(value);
@@ -46,31 +47,32 @@ void compare(const std::string &token, int &mismatches) {
                  : reference > 32767 ? 32767
                                      : reference;
   if (r != Read::ok || (value == 0) != zero || value != clamped)
-    if (++mismatches <= 10)
-      ADD_FAILURE() << token << " read as " << value << ", strtol "
-                    << reference;
+    mismatches.add([&] {
+      return token + " read as " + std::to_string(value) + ", strtol " +
+             std::to_string(reference);
+    });
 }
 
 TEST(IntegerSample, AgreesWithStrtolWithinSixteenBits) {
   std::mt19937_64 random(24);
-  int mismatches = 0;
+  Mismatches mismatches;
   for (int n = 0; n < 200000; ++n)
     compare(random_integer(random, 4), mismatches);
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
 }
 
 TEST(IntegerSample, BeyondSixteenBitsNeverZero) {
   std::mt19937_64 random(65536);
-  int mismatches = 0;
+  Mismatches mismatches;
   for (int n = 0; n < 100000; ++n)
     compare(random_integer(random, 40), mismatches);
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
   // Values that wrap to zero in 16 bits, or in 32 and 64.
   for (const char *token :
        {"65536", "-65536", "0x10000", "0200000", "4294967296", "0x100000000",
         "18446744073709551616", "0x10000000000000000", "-18446744073709551616"})
     compare(token, mismatches);
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
 }
 
 } // namespace

@@ -22,17 +22,12 @@ using namespace dialogue;
 
 namespace {
 
-const std::string clear = "\033[H\033[2J";
 const std::string nome39 = "Bartolomeu" + std::string(29, 'o');
 
 // Three players with the same score, one with the longest name there is.
 const std::string tie_input = "Rui 25 180 75 10 20 8 1 0\n" + nome39 +
                               " 25 180 75 10 20 8 1 0\n"
                               "Z\202 25 180 75 10 20 8 1 1\n";
-
-std::string report_of(const std::string &nome) {
-  return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
-}
 
 // The whole run on a terminal of `terminal`, and what its screen shows
 // after the last clear.
@@ -70,8 +65,8 @@ TEST(Layout, ReportsAtFortyColumns) {
 }
 
 TEST(Layout, ReportsFitEveryWidth) {
-  const std::vector<std::string> reports = {report_of("Rui"), report_of(nome39),
-                                            report_of("Z\202")};
+  const std::vector<std::string> reports = {
+      example_report("Rui"), example_report(nome39), example_report("Z\202")};
   std::vector<std::string> in_utf8;
   for (const std::string &r : reports) in_utf8.push_back(utf8(r));
   for (int width = 1; width <= 300; ++width) {
@@ -361,9 +356,9 @@ TEST(Layout, RedirectedOutputGetsNothingAdded) {
 }
 
 TEST(TerminalLayout, TiedReportsFitTerminalsOfSeveralWidths) {
-  const std::vector<std::string> reports = {utf8(report_of("Rui")),
-                                            utf8(report_of(nome39)),
-                                            utf8(report_of("Z\202"))};
+  const std::vector<std::string> reports = {utf8(example_report("Rui")),
+                                            utf8(example_report(nome39)),
+                                            utf8(example_report("Z\202"))};
   for (unsigned short columns : {40, 80, 132}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
     PtyStart start;
@@ -394,17 +389,14 @@ TEST(TerminalLayout, ReportFollowsTheEchoedAnswerWithoutAClear) {
   start.environment = {"TERM=dumb", "LANG=C.UTF-8"};
   PtySession s = start_on_pty_with(start);
   const std::string cont_prompt = utf8(dialogue::cont);
-  ASSERT_TRUE(wait_for(s, utf8(name_prompt(1))));
+  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
   type(s, "Rui 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(wait_for(s, cont_prompt));
+  ASSERT_TRUE(read_until(s, cont_prompt));
   type(s, "1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_EQ(s.seen.substr(s.seen.rfind(cont_prompt)),
             cont_prompt + "1\r\n" +
-                "A maior média é do Rui com  58.00 pontos.\r\n Tem 25 anos, "
-                "pesa 75 kilos, seu factor de confederação é  1.00 e no "
-                "último\r\ncampeonato fez 10 golos e  8 penalidades, com 20 "
-                "presenças.\r\n");
+                utf8(on_terminal(at_80_columns(rui_report))) + "\r\n");
 }
 
 // What a terminal `width` columns wide shows of `stream`: lines wrapped at
@@ -438,7 +430,7 @@ bool wait_for_prompt(PtySession &s, const std::string &prompt,
       utf8(prompt.substr(0, prompt.find_last_not_of(' ') + 1));
   const std::string last = layout::split(whole, " ").back();
   for (std::size_t at = from;; ++at) {
-    if (!wait_for(s, last, at)) return false;
+    if (!read_until(s, last, at)) return false;
     std::string shown;
     for (std::size_t k = from; k < s.seen.size(); ++k)
       if (s.seen[k] != '\r') shown += s.seen[k] == '\n' ? ' ' : s.seen[k];
@@ -463,8 +455,8 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
   };
   // The program's words, a prompt's colon taken for a blank; what the
   // operator typed is the terminal's echo, which the check leaves out.
-  std::string all =
-      banner + player(1) + player(2) + report_of("Rui") + report_of("Jo\203o");
+  std::string all = banner + player(1) + player(2) + example_report("Rui") +
+                    example_report("Jo\203o");
   const std::vector<std::string> words = layout::split(utf8(all), " \n:");
   for (unsigned short columns : {20, 40, 80}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
@@ -504,12 +496,12 @@ TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
   PtyStart start;
   start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
   PtySession s = start_on_pty_with(start);
-  ASSERT_TRUE(wait_for(s, utf8(name_prompt(1))));
+  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
   type(s, "Rui\n");
-  ASSERT_TRUE(wait_for(s, idade));
+  ASSERT_TRUE(read_until(s, idade));
   std::size_t from = s.seen.size();
   type(s, "25 180 75\n");
-  ASSERT_TRUE(wait_for(s, golos, from));
+  ASSERT_TRUE(read_until(s, golos, from));
   EXPECT_EQ(s.seen.substr(from - idade.size()),
             idade + "25 180 75\r\n" + altura + "\r\n" + peso + "\r\n" + golos);
   type(s, "10 20 8 1 1\n");
@@ -517,7 +509,7 @@ TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
 }
 
 TEST(TerminalLayout, ReportFollowsAResizeBeforeTheLastAnswer) {
-  const std::vector<std::string> reports = {utf8(report_of("Rui"))};
+  const std::vector<std::string> reports = {utf8(example_report("Rui"))};
   for (auto [before, after] :
        {std::pair<unsigned short, unsigned short>{80, 40}, {40, 132}}) {
     SCOPED_TRACE(std::to_string(before) + " to " + std::to_string(after));

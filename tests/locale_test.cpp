@@ -4,7 +4,7 @@
 #include "dialogue.h"
 #include "locales.h"
 #include "pty_session.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string clear = "\033[H\033[2J";
+using dialogue::clear;
 
 // The greeting and the first name prompt as a terminal shows them, in
 // Latin-1 (also Latin-9: the texts hold no character where the two differ).
@@ -25,17 +25,6 @@ const std::string latin1_greeting =
     "Digite o nome do 1\xba jogador: ";
 const std::string latin1_continue = "Se quiseres continuar prima 0 (zero)  se "
                                     "n\xe3o prima qualquer outro caracter: ";
-
-// A report of 80 columns in Latin-1, with the run's last line end.
-std::string latin1_report(const std::string &nome) {
-  return "A maior m\xe9"
-         "dia \xe9 do " +
-         nome +
-         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confedera\xe7\xe3o \xe9  1.00 e no \xfaltimo\r\ncampeonato fez 10 "
-         "golos e  8 penalidades, com 20 presen\xe7"
-         "as.\r\n";
-}
 
 // Code page 850 text in Latin-1, by the C library's iconv.
 std::string latin1(std::string text) {
@@ -49,6 +38,18 @@ std::string latin1(std::string text) {
   return out;
 }
 
+// The example report of 80 columns as a terminal shows it in code page 850,
+// its name given in that code page, with the run's last line end.
+std::string report_at_80(const std::string &nome) {
+  using namespace dialogue;
+  return on_terminal(at_80_columns(example_report(nome))) + "\r\n";
+}
+
+// The same report in Latin-1.
+std::string latin1_report(const std::string &nome) {
+  return latin1(report_at_80(nome));
+}
+
 std::vector<std::string> in_locale(const std::string &path,
                                    const std::string &name) {
   return {"TERM=xterm", "LOCPATH=" + path, "LANG=" + name};
@@ -57,16 +58,16 @@ std::vector<std::string> in_locale(const std::string &path,
 TEST(Locale, Latin1TerminalReadsAndWritesLatin1) {
   LOCALE_OR_SKIP(path, "ISO-8859-1");
   PtySession s = start_on_pty(in_locale(path, "pt_PT.ISO-8859-1"));
-  ASSERT_TRUE(wait_for(s, latin1_greeting));
+  ASSERT_TRUE(read_until(s, latin1_greeting));
   EXPECT_EQ(s.seen, clear + latin1_greeting);
   EXPECT_FALSE(has_iutf8(s)) << "erase takes one byte, a whole character";
   type(s, "Z\xe9 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(wait_for(s, latin1_continue));
+  ASSERT_TRUE(read_until(s, latin1_continue));
   type(s, "1\n");
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), latin1_report("Z\xe9"));
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), latin1_report("Z\202"));
 }
 
 TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
@@ -85,9 +86,7 @@ TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
       static_cast<std::size_t>(pread(out, written.data(), written.size(), 0)));
   close(out);
   using namespace dialogue;
-  EXPECT_EQ(written, banner + player(1) +
-                         report("Jo\306o\200\243", " 58.00", " 25", " 75",
-                                " 1.00", " 10", "  8", " 20"));
+  EXPECT_EQ(written, banner + player(1) + example_report("Jo\306o\200\243"));
 }
 
 TEST(Locale, CharacterThatCodePage850LacksIsRefused) {
@@ -102,9 +101,9 @@ TEST(Locale, CharacterThatCodePage850LacksIsRefused) {
     LOCALE_OR_SKIP(path, c.charset);
     PtySession s =
         start_on_pty(in_locale(path, std::string("pt_PT.") + c.charset));
-    ASSERT_TRUE(wait_for(s, latin1_greeting));
+    ASSERT_TRUE(read_until(s, latin1_greeting));
     type(s, std::string(c.typed) + "\n");
-    ASSERT_TRUE(wait_for(
+    ASSERT_TRUE(read_until(
         s, "Digite o nome do 1\xba jogador: ", s.seen.find(c.typed) + 1))
         << "the name is asked for again";
     type(s, "Ana 25 180 75 10 20 8 1 1\n");
@@ -119,17 +118,13 @@ TEST(Locale, CodePage850TerminalGetsTheBytesAsTheyAre) {
   const std::string greeting =
       dialogue::banner.substr(0, dialogue::banner.size() - 1) + "\r\n" +
       dialogue::name_prompt(1);
-  ASSERT_TRUE(wait_for(s, greeting));
+  ASSERT_TRUE(read_until(s, greeting));
   EXPECT_EQ(s.seen, clear + greeting);
   type(s, "Z\202 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
-            "A maior m\202dia \202 do Z\202 com  58.00 pontos.\r\n Tem 25 "
-            "anos, pesa 75 kilos, seu factor de confedera\207\306o \202  1.00 "
-            "e no \243ltimo\r\ncampeonato fez 10 golos e  8 penalidades, com "
-            "20 presen\207as.\r\n");
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report_at_80("Z\202"));
 }
 
 TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
@@ -158,7 +153,7 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
     SCOPED_TRACE(testing::PrintToString(c.environment));
     PtySession s = start_on_pty(c.environment);
     const std::string &greeting = c.latin1 ? latin1_greeting : utf8_greeting;
-    ASSERT_TRUE(wait_for(s, greeting));
+    ASSERT_TRUE(read_until(s, greeting));
     EXPECT_EQ(s.seen, clear + greeting);
     EXPECT_EQ(has_iutf8(s), !c.latin1);
     type(s, "\004");
@@ -197,9 +192,8 @@ TEST(Locale, SetThatIconvLacksPassesOnlyAscii) {
       {"--encoding=locale"}, "\x80 \xff Ana 25 180 75 10 20 8 1 1\n",
       {"LOCPATH=" + path, std::string("LC_ALL=pt_PT.") + unknown_set});
   EXPECT_EQ(run.status, 0);
-  std::string expected =
-      banner + name_prompt(1) + name_prompt(1) + player(1) +
-      report("Ana", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  std::string expected = banner + name_prompt(1) + name_prompt(1) + player(1) +
+                         example_report("Ana");
   for (char &c : expected)
     if (static_cast<unsigned char>(c) >= 0x80) c = '?';
   EXPECT_EQ(run.output, expected);

@@ -1,7 +1,7 @@
 // Huge words, numbers and runs of blanks pass through in bounded memory,
 // with the right result.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 

@@ -3,36 +3,27 @@
 // them. The pauses are made certain by waiting until the program is asleep
 // on the descriptor, or has ended.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dialogue;
 
 namespace {
 
-// How long the program is waited for before it counts as hung: a guard
-// against a hang, far beyond what any run needs.
-constexpr int hang_ms = 60000;
-
 // Starts the program with `in` and `out` as its descriptors 0 and 1.
-pid_t start(int in, int out) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    std::signal(SIGPIPE, SIG_DFL);
-    exec_program(program_command(), {"TERM=xterm", "LANG=C.UTF-8"});
-  }
-  return pid;
+pid_t start_with(int in, int out) {
+  Launch launch;
+  launch.environment = plain_environment;
+  launch.in = in;
+  launch.out = out;
+  return start(launch);
 }
 
 // The state letter of process `pid`, as /proc shows it.
@@ -53,14 +44,6 @@ bool wait_asleep_or_ended(pid_t pid) {
     usleep(1000);
   }
   return false;
-}
-
-// Waits for `pid` to end; its exit status, or 128 + the signal that ended it.
-int status_of(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Everything written so far into the file `fd`, which stays where it is.
@@ -117,12 +100,12 @@ TEST(Nonblocking, InputPipeFilledInTwoPartsGivesTheBlockingRun) {
     make_nonblocking(pipe_fds[0]);
     ASSERT_TRUE(write_all(pipe_fds[1], cut.first));
     int out = memfd_create("output", 0);
-    pid_t pid = start(pipe_fds[0], out);
+    pid_t pid = start_with(pipe_fds[0], out);
     ASSERT_TRUE(wait_shown(out, pid, cut.shown));
     ASSERT_TRUE(wait_asleep_or_ended(pid));
     ASSERT_TRUE(write_all(pipe_fds[1], cut.rest));
     close(pipe_fds[1]);
-    EXPECT_EQ(status_of(pid), blocking.status);
+    EXPECT_EQ(wait_exit(pid), blocking.status);
     EXPECT_EQ(contents(out), blocking.output);
     EXPECT_TRUE(is_nonblocking(pipe_fds[0])) << "the flag is left as found";
     close(pipe_fds[0]);
@@ -148,7 +131,7 @@ TEST(Nonblocking, OutputPipeReadLateAndSlowlyGivesTheBlockingRun) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   make_nonblocking(pipe_fds[1]);
-  pid_t pid = start(in, pipe_fds[1]);
+  pid_t pid = start_with(in, pipe_fds[1]);
   close(in);
   // The reader starts once the pipe is full, then takes a page at a time,
   // letting the pipe fill up again after every sixteenth.
@@ -165,7 +148,7 @@ TEST(Nonblocking, OutputPipeReadLateAndSlowlyGivesTheBlockingRun) {
     }
   }
   close(pipe_fds[0]);
-  EXPECT_EQ(status_of(pid), blocking.status);
+  EXPECT_EQ(wait_exit(pid), blocking.status);
   EXPECT_EQ(output.size(), blocking.output.size());
   EXPECT_TRUE(output == blocking.output) << "the same bytes";
 }

@@ -2,7 +2,7 @@
 // standard output and standard error; the message of a failed write.
 #include "dialogue.h"
 #include "pty_session.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // every kind of halfway point between two binary32 values.
 #include "console.h"
 #include "memory_console.h"
+#include "mismatches.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,11 @@
 namespace {
 
 // Reads `text` through the console; counts a mismatch with strtof.
-void check(const std::string &text, int &mismatches) {
+void check(const std::string &text, Mismatches &mismatches) {
   open_memory(text);
   float value;
-  Read r = read_real(value);
-  float expected = std::strtof(text.c_str(), nullptr);
-  if (r != Read::ok || std::bit_cast<std::uint32_t>(value) !=
-                           std::bit_cast<std::uint32_t>(expected)) {
-    if (++mismatches <= 10) ADD_FAILURE() << "mismatch on " << text;
-  }
+  if (read_real(value) != Read::ok || !same_as_strtof(value, text))
+    mismatches.add([&] { return "mismatch on " + text; });
 }
 
 std::string random_decimal(std::mt19937_64 &random) {
@@ -56,14 +53,14 @@ std::string exact(double v) {
 
 TEST(RealSample, RandomDecimalFormsMatchStrtof) {
   std::mt19937_64 random(20261222);
-  int mismatches = 0;
+  Mismatches mismatches;
   for (int n = 0; n < 300000; ++n) check(random_decimal(random), mismatches);
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
 }
 
 TEST(RealSample, HalfwayPointsAndTheirNeighboursMatchStrtof) {
   std::mt19937_64 random(850);
-  int mismatches = 0;
+  Mismatches mismatches;
   for (int n = 0; n < 100000; ++n) {
     // Every exponent is as likely, subnormals included.
     auto bits = static_cast<std::uint32_t>(random() % 0x7F7FFFFF);
@@ -76,7 +73,7 @@ TEST(RealSample, HalfwayPointsAndTheirNeighboursMatchStrtof) {
     check(std::string("-").append(exact(mid)).append(29, '0').append("1"),
           mismatches);
   }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches.count, 0);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // is translated either way, and Ctrl-Z (0x1A) is an ordinary byte, not an
 // end of input as in a Windows text-mode stream.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,8 @@ TEST(Redirected, CtrlZIsAnOrdinaryByte) {
   // A name holds it, and a line that is Ctrl-Z alone is the next name.
   Outcome run =
       run_hockey("R\032i 25 180 75 10 20 8 1 0\n\032\n25 180 75 10 20 8 1 1");
-  auto tie = [](const std::string &nome) {
-    return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
-  };
-  EXPECT_EQ(run.output,
-            banner + player(1) + player(2) + tie("R\032i") + tie("\032"));
+  EXPECT_EQ(run.output, banner + player(1) + player(2) +
+                            example_report("R\032i") + example_report("\032"));
   EXPECT_EQ(run.status, 0);
 }
 

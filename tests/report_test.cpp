@@ -2,7 +2,7 @@
 // the search for the best, ties, and every way a number is shown, whatever
 // the locale.
 #include "dialogue.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,7 @@ TEST(Report, EveryTermCounts) {
 
 TEST(Report, TiesAreAllReportedInEntryOrder) {
   EXPECT_EQ(reports_of(rui + "0 Ana 1 0 0 0 0 0 1 0 Eva 25 180 75 10 20 8 1 1"),
-            rui_report + report("Eva", " 58.00", " 25", " 75", " 1.00", " 10",
-                                "  8", " 20"));
+            rui_report + example_report("Eva"));
 }
 
 TEST(Report, BestBetweenWorseOnes) {

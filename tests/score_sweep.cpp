@@ -11,6 +11,7 @@
 // exits with 77, the skip code.
 #include "evaluation.h"
 #include "extended.h"
+#include "score_in_long_double.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,17 +30,6 @@
 #if LDBL_MANT_DIG == 64
 
 namespace {
-
-// The seven steps in hardware extended precision.
-float hardware(const joga &p) {
-  long double s = static_cast<long double>(p.golos) + p.pres;
-  s = s + p.pen / 4.0L;
-  long double t = static_cast<long double>(p.altura) + p.peso;
-  s = s + t / 5.0L;
-  s = s - p.idade;
-  s = s * p.factor;
-  return static_cast<float>(s);
-}
 
 bool same(float a, float b) {
   if (std::isnan(a) && std::isnan(b)) return true;
@@ -391,7 +381,7 @@ void work(int w, int workers, std::uint64_t stride, tally &t) {
     for (std::uint64_t s = first; s < last; ++s) {
       joga p;
       parts[n].make(s * stride, p);
-      float soft = score(p), hard = hardware(p);
+      float soft = score(p), hard = score_in_long_double(p);
       ++t.checked[n];
       if (!same(soft, hard)) {
         ++t.differ[n];

@@ -3,7 +3,7 @@
 // it; a failed write does too; and only IUTF8 is put back.
 #include "job_control.h"
 #include "pty_session.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ PtyStart xterm() {
 
 PtySession started() {
   PtySession s = start_on_pty_with(xterm());
-  EXPECT_TRUE(wait_for(s, name_prompt));
+  EXPECT_TRUE(read_until(s, name_prompt));
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   return s;
 }
@@ -77,7 +77,7 @@ TEST(Signals, CtrlZThatTheCallerIgnoredStopsNothing) {
     Ignoring ignoring(SIGTSTP);
     ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
   }
-  ASSERT_TRUE(wait_for(job.pty, name_prompt));
+  ASSERT_TRUE(read_until(job.pty, name_prompt));
   type(job.pty, "\032");
   type(job.pty, one_player);
   int status = -1;

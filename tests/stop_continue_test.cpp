@@ -1,6 +1,7 @@
 // Ctrl-Z and fg at a terminal: while the program is stopped the terminal is
 // as it was found; once it goes on, its erase takes whole UTF-8 characters
 // again, and the question being answered is asked again.
+#include "dialogue.h"
 #include "job_control.h"
 #include "pty_session.h"
 
@@ -17,13 +18,11 @@ const std::string age_prompt = "Digite a idade do jogador:";
 const std::string height_prompt = "Digite a altura(cm):";
 const std::string weight_prompt = "Digite peso(kg):";
 
-// The report of a player with the same data as Rui, as an 80-column
-// terminal shows it, each report on lines of its own.
+// The example report as an 80-column terminal shows it, each report on
+// lines of its own.
 std::string report(const std::string &nome) {
-  return "A maior média é do " + nome +
-         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confederação é  1.00 e no último\r\ncampeonato fez 10 golos e  8 "
-         "penalidades, com 20 presenças.\r\n";
+  using namespace dialogue;
+  return utf8(on_terminal(at_80_columns(example_report(nome)))) + "\r\n";
 }
 
 termios with_iutf8(termios t) {
@@ -49,12 +48,12 @@ const Answer age{age_prompt, "2", "5\n", height_prompt},
 void start_at_age(Job &job) {
   ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
   ASSERT_EQ(job.found.c_iflag & IUTF8, 0u);
-  ASSERT_TRUE(wait_for(job.pty, name_prompt));
+  ASSERT_TRUE(read_until(job.pty, name_prompt));
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "while it reads";
   type(job.pty, "Rui\n");
-  ASSERT_TRUE(wait_for(job.pty, age_prompt));
+  ASSERT_TRUE(read_until(job.pty, age_prompt));
 }
 
 // Stops the program by `stop` in the middle of `answer`. While it is
@@ -64,11 +63,11 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
                           const termios *put_back = nullptr) {
   std::size_t from = job.pty.seen.size();
   type(job.pty, answer.first);
-  ASSERT_TRUE(wait_for(job.pty, answer.first, from)) << "echoed";
+  ASSERT_TRUE(read_until(job.pty, answer.first, from)) << "echoed";
   ASSERT_EQ(kill(job.program, stop), 0);
   ASSERT_EQ(next_event(job), Event::stopped);
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   if (stop == SIGTSTP) {
     EXPECT_TRUE(same_settings(now, job.found)) << "after the stop";
   }
@@ -79,16 +78,16 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
   from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
   ASSERT_EQ(next_event(job), Event::continued);
-  ASSERT_TRUE(wait_for(job.pty, asked_again(answer.prompt), from))
+  ASSERT_TRUE(read_until(job.pty, asked_again(answer.prompt), from))
       << "the question is asked again";
   from = job.pty.seen.size();
   type(job.pty, answer.rest);
-  ASSERT_TRUE(wait_for(job.pty, answer.next_prompt, from));
+  ASSERT_TRUE(read_until(job.pty, answer.next_prompt, from));
   EXPECT_EQ(job.pty.seen.substr(from),
             answer.rest.substr(0, answer.rest.size() - 1) + "\r\n" +
                 answer.next_prompt)
       << "the same answer was awaited";
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "after continue";
 }
 
@@ -96,13 +95,13 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
 // erase to take a whole "ã"; both tie, and the terminal ends as found.
 void finish_two_players(Job &job) {
   type(job.pty, "75 10 20 8 1 0\n");
-  ASSERT_TRUE(wait_for(job.pty, second_name_prompt));
+  ASSERT_TRUE(read_until(job.pty, second_name_prompt));
   type(job.pty, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   int status = -1;
   ASSERT_EQ(next_event(job, &status), Event::ended);
   EXPECT_EQ(status, 0);
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, job.found)) << "at the end";
   EXPECT_NE(job.pty.seen.find(report("Rui") + report("Joao")),
             std::string::npos)
@@ -126,15 +125,15 @@ TEST(StopContinue, CtrlZInTheMiddleOfAnAnswerAsksTheQuestionAgain) {
     SCOPED_TRACE(flags != 0 ? "with IUTF8" : "without IUTF8");
     Job job;
     ASSERT_TRUE(start_job(job, {"TERM=xterm"}, flags));
-    ASSERT_TRUE(wait_for(job.pty, name_prompt));
+    ASSERT_TRUE(read_until(job.pty, name_prompt));
     type(job.pty, "Rui\n");
-    ASSERT_TRUE(wait_for(job.pty, age_prompt));
+    ASSERT_TRUE(read_until(job.pty, age_prompt));
     type(job.pty, "7\032");
     ASSERT_EQ(next_event(job), Event::stopped);
     std::size_t from = job.pty.seen.size();
     ASSERT_EQ(kill(job.program, SIGCONT), 0);
     ASSERT_EQ(next_event(job), Event::continued);
-    ASSERT_TRUE(wait_for(job.pty, asked_again(age_prompt), from));
+    ASSERT_TRUE(read_until(job.pty, asked_again(age_prompt), from));
     type(job.pty, "25 180 75 10 20 8 1 1\n");
     int status = -1;
     ASSERT_EQ(next_event(job, &status), Event::ended);
@@ -152,13 +151,13 @@ TEST(StopContinue, StopAfterAnswersTypedAheadAsksOnlyTheLastQuestion) {
   std::size_t from = job.pty.seen.size();
   type(job.pty, "25 180 75\n");
   const std::string golos_prompt = "Digite os golos do ultimo campeonato :";
-  ASSERT_TRUE(wait_for(job.pty, golos_prompt, from));
+  ASSERT_TRUE(read_until(job.pty, golos_prompt, from));
   type(job.pty, "\032");
   ASSERT_EQ(next_event(job), Event::stopped);
   from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
   ASSERT_EQ(next_event(job), Event::continued);
-  ASSERT_TRUE(wait_for(job.pty, asked_again(golos_prompt), from));
+  ASSERT_TRUE(read_until(job.pty, asked_again(golos_prompt), from));
   type(job.pty, "10 20 8 1 1\n");
   int status = -1;
   ASSERT_EQ(next_event(job, &status), Event::ended);
@@ -207,9 +206,9 @@ TEST(StopContinue, SettingsChangedWhileStoppedAreKeptAtTheEnd) {
 // run must take it up again at once.
 TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "\032Rui\n");
-  ASSERT_TRUE(wait_for(s, age_prompt));
+  ASSERT_TRUE(read_until(s, age_prompt));
   termios now{};
   ASSERT_EQ(tcgetattr(s.master, &now), 0);
   EXPECT_NE(now.c_iflag & IUTF8, 0u);
@@ -226,14 +225,14 @@ TEST(StopContinue, TerminalThatHadIutf8IsLeftAsTheOperatorSetsIt) {
   start.environment = {"TERM=xterm"};
   start.iutf8 = true;
   PtySession s = start_on_pty_with(start);
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   termios cleared = s.found;
   cleared.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
   ASSERT_EQ(tcsetattr(s.master, TCSANOW, &cleared), 0);
   // Pending before the answer is typed, so taken before it is read.
   ASSERT_EQ(kill(s.pid, SIGCONT), 0);
   type(s, "Rui\n");
-  ASSERT_TRUE(wait_for(s, age_prompt));
+  ASSERT_TRUE(read_until(s, age_prompt));
   EXPECT_FALSE(has_iutf8(s)) << "set again by the continue";
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
@@ -256,7 +255,7 @@ TEST(StopContinue, EndedWhileStoppedLeavesTheTerminalAsFound) {
   ASSERT_EQ(event, Event::ended);
   EXPECT_EQ(status, 128 + SIGTERM);
   termios now{};
-  ASSERT_TRUE(settings_of(job, now));
+  ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, job.found));
 }
 

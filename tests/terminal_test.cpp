@@ -1,5 +1,6 @@
 // The program on a pseudo-terminal: UTF-8 both ways, a screen that clears,
 // the terminal's own line editing, and the terminal left as it was found.
+#include "dialogue.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -8,27 +9,26 @@
 
 namespace {
 
-const std::string clear = "\033[H\033[2J";
+using dialogue::clear;
+
 const std::string banner = "Vamos fazer a avaliação dos jogadores de hockey:";
 const std::string name_prompt = "Digite o nome do 1º jogador: ";
 const std::string cont_prompt = "Se quiseres continuar prima 0 (zero)  se não "
                                 "prima qualquer outro caracter: ";
 
-// The report as a UTF-8 terminal of 80 columns shows it, broken at a blank
-// where a line would be wider; the line end comes out as CR LF.
+// The example report as a UTF-8 terminal of 80 columns shows it, its name
+// given in code page 850.
 std::string report(const std::string &nome) {
-  return "A maior média é do " + nome +
-         " com  58.00 pontos.\r\n Tem 25 anos, pesa 75 kilos, seu factor de "
-         "confederação é  1.00 e no último\r\ncampeonato fez 10 golos e  8 "
-         "penalidades, com 20 presenças.";
+  using namespace dialogue;
+  return utf8(on_terminal(at_80_columns(example_report(nome))));
 }
 
 TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   EXPECT_EQ(s.seen, clear + banner + "\r\n" + name_prompt);
   type(s, "Rui\n");
-  ASSERT_TRUE(wait_for(s, "Digite a idade do jogador:"));
+  ASSERT_TRUE(read_until(s, "Digite a idade do jogador:"));
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_TRUE(left_as_found(s)) << "after a run to its end";
@@ -37,35 +37,36 @@ TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
 
 TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
   PtySession s = start_on_pty({"TERM=xterm-256color"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "João 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(wait_for(s, cont_prompt));
+  ASSERT_TRUE(read_until(s, cont_prompt));
   type(s, "1\n");
   EXPECT_EQ(finish(s), 0);
   std::size_t last_clear = s.seen.rfind(clear);
   ASSERT_NE(last_clear, std::string::npos);
   EXPECT_GT(last_clear, s.seen.find(cont_prompt));
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report("João") + "\r\n");
+  EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
+            report("Jo\306o") + "\r\n");
 }
 
 TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
   for (auto environment :
        {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
     PtySession s = start_on_pty(environment);
-    ASSERT_TRUE(wait_for(s, name_prompt));
+    ASSERT_TRUE(read_until(s, name_prompt));
     type(s, "Zé 25 180 75 10 20 8 1 1\n");
     EXPECT_EQ(finish(s), 0);
     EXPECT_EQ(s.seen.find('\033'), std::string::npos);
     EXPECT_NE(s.seen.find(banner), std::string::npos) << "still UTF-8";
-    EXPECT_NE(s.seen.find(report("Zé")), std::string::npos);
+    EXPECT_NE(s.seen.find(report("Z\202")), std::string::npos);
   }
 }
 
 TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "€uro\n");
-  ASSERT_TRUE(wait_for(s, name_prompt, s.seen.find(name_prompt) + 1));
+  ASSERT_TRUE(read_until(s, name_prompt, s.seen.find(name_prompt) + 1));
   type(s, "Ana 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_NE(s.seen.find(report("Ana")), std::string::npos);
@@ -73,7 +74,7 @@ TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
 
 TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   type(s, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
@@ -83,15 +84,15 @@ TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
 
 TEST(Terminal, CtrlDEndsTheRun) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   type(s, "\004");
   EXPECT_EQ(finish(s), 1);
   EXPECT_TRUE(left_as_found(s)) << "after the end of input";
 
   PtySession t = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(t, name_prompt));
+  ASSERT_TRUE(read_until(t, name_prompt));
   type(t, "Rui 25 180 75 10 20 8 1 0\n");
-  ASSERT_TRUE(wait_for(t, "Digite o nome do 2º jogador: "));
+  ASSERT_TRUE(read_until(t, "Digite o nome do 2º jogador: "));
   type(t, "\004");
   EXPECT_EQ(finish(t), 0);
   EXPECT_TRUE(left_as_found(t));
@@ -100,7 +101,7 @@ TEST(Terminal, CtrlDEndsTheRun) {
 
 TEST(Terminal, CtrlCLeavesTheTerminalAsItWasFound) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(wait_for(s, name_prompt));
+  ASSERT_TRUE(read_until(s, name_prompt));
   ASSERT_TRUE(has_iutf8(s));
   type(s, "\003");
   EXPECT_EQ(finish(s), 128 + SIGINT);

@@ -7,7 +7,16 @@
 #   cmake -S . -B build-wine -G Ninja -DHOCKEY_WINDOWS_BUILD=$PWD/build-windows
 #   cmake --build build-wine --target hockey_wine_tests
 #   ctest --test-dir build-wine -L wine
-include(${CMAKE_CURRENT_LIST_DIR}/wine_files.cmake)
+# The test files that run the real program (tests/harness/redirected_run.h)
+# and that the wine tests also run against hockey.exe: the same cases, the
+# same bytes.
+set(hockey_wine_test_files
+  dialogue_test.cpp
+  hostile_input_test.cpp
+  options_test.cpp
+  redirected_test.cpp
+  report_test.cpp
+)
 
 set(windows_program ${HOCKEY_WINDOWS_BUILD}/hockey.exe)
 set(console_run ${HOCKEY_WINDOWS_BUILD}/tests/console_run.exe)
@@ -29,13 +38,15 @@ file(CHMOD ${wine_hockey} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
 
 add_executable(hockey_wine_tests
   ${hockey_wine_test_files}
-  pty_session.cpp
-  run_binary.cpp
+  harness/launch.cpp
+  harness/pty_session.cpp
+  harness/redirected_run.cpp
   windows/wine_console_test.cpp
 )
 target_link_libraries(hockey_wine_tests PRIVATE
   hockey_console_seam GTest::gtest_main hockey_compile_flags)
-target_include_directories(hockey_wine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(hockey_wine_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/expected ${CMAKE_CURRENT_SOURCE_DIR}/harness)
 # HOCKEY_WINE: the few expectations that differ on Windows, such as the
 # system's reason for a failed write.
 target_compile_definitions(hockey_wine_tests PRIVATE

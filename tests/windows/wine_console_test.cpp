@@ -8,7 +8,7 @@
 #include "dialogue.h"
 #include "layout_check.h"
 #include "pty_session.h"
-#include "run_binary.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +46,7 @@ const std::string prima_enter = "Prima Enter para sair.\n";
 
 // Rui's report as a console of 80 columns shows it: laid out to 79.
 std::string laid_out_report(const std::string &nome) {
-  std::string r =
-      utf8(report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20"));
-  std::size_t at = r.find(" campeonato");
-  if (at != std::string::npos) r[at] = '\n';
-  return r + "\n";
+  return utf8(at_80_columns(example_report(nome))) + "\n";
 }
 
 // What the terminal shows now: wine draws the console on it with control
@@ -162,8 +158,8 @@ std::string contents(int fd) {
 // sets the terminal raw a moment after the program's first output, and
 // keys typed before would be echoed and translated by the terminal itself.
 bool ready(PtySession &s) {
-  if (!wait_for(s, "jogador:")) return false;
-  for (int tries = 0; tries < 10000; ++tries) {
+  if (!read_until(s, "jogador:")) return false;
+  for (int ms = 0; ms < hang_ms; ++ms) {
     termios t{};
     if (tcgetattr(s.master, &t) == 0 && (t.c_lflag & ECHO) == 0) return true;
     usleep(1000);
@@ -188,7 +184,7 @@ bool start(PtySession &s, const std::vector<std::string> &environment) {
 void answer(PtySession &s, const std::string &line, const std::string &next) {
   std::size_t from = s.seen.size();
   type(s, line + "\r");
-  ASSERT_TRUE(wait_for(s, next, from)) << shown(s.seen);
+  ASSERT_TRUE(read_until(s, next, from)) << shown(s.seen);
 }
 
 // Types the last answer of a run started in a console of its own, checks
@@ -198,7 +194,7 @@ int last_answer(PtySession &s, const std::string &line,
                 const std::string &screen) {
   std::size_t from = s.seen.size();
   type(s, line + "\r");
-  EXPECT_TRUE(wait_for(s, "Prima Enter para sair.", from)) << shown(s.seen);
+  EXPECT_TRUE(read_until(s, "Prima Enter para sair.", from)) << shown(s.seen);
   usleep(200 * 1000);
   EXPECT_EQ(waitpid(s.pid, nullptr, WNOHANG), 0) << "it waits for Enter";
   EXPECT_EQ(shown(s.seen), screen);
@@ -293,10 +289,7 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
   // line as the program ended it: wine draws the rows on the terminal with
   // line ends of its own.
   const std::string nome39 = "Bartolomeu" + std::string(29, 'o');
-  auto tie = [](const std::string &nome) {
-    return utf8(
-        report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20"));
-  };
+  auto tie = [](const std::string &nome) { return utf8(example_report(nome)); };
   std::string path = temporary_directory() + "/hockey-screen-XXXXXX";
   int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);

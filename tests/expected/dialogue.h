@@ -49,8 +49,34 @@ inline std::string report(const std::string &nome, const std::string &media,
 // The player that the examples start from: 10 goals, 20 games, 8 minutes,
 // 180 cm, 75 kg, 25 years, factor 1; the score is 58.
 const std::string rui = "Rui 25 180 75 10 20 8 1 ";
-const std::string rui_report =
-    report("Rui", " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+
+// The report of a player with the example player's data under `nome`.
+inline std::string example_report(const std::string &nome) {
+  return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+}
+const std::string rui_report = example_report("Rui");
+
+// The example report as a terminal of 80 columns lays it out, for a name
+// short enough for the first line: its second line ends before
+// "campeonato", which would make it 86 columns wide.
+inline std::string at_80_columns(std::string report) {
+  std::size_t at = report.find(" campeonato");
+  if (at != std::string::npos) report[at] = '\n';
+  return report;
+}
+
+// `text` with its line ends as a terminal shows them: CR LF.
+inline std::string on_terminal(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The sequence that homes the cursor and clears the screen.
+const std::string clear = "\033[H\033[2J";
 
 // `text` in UTF-8, as --encoding=utf-8 has it.
 inline std::string utf8(const std::string &text) {

@@ -41,9 +41,6 @@ bool start_job(Job &job, const std::vector<std::string> &environment,
 // meanwhile; an end gives the exit status, or 128 + signal, in `status`.
 Event next_event(Job &job, int *status = nullptr);
 
-// Reads the terminal's settings as they are now; false if they cannot be
-// read, which is never the same as any flag being off.
-bool settings_of(const Job &job, termios &settings);
-
-// Whether two settings have the same flags and control characters.
-bool same_settings(const termios &a, const termios &b);
+// Reads the job's terminal's settings as they are now into `settings`;
+// false if they cannot be read, which is never the same as any flag off.
+bool read_job_settings(const Job &job, termios &settings);

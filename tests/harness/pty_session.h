@@ -22,8 +22,8 @@ PtySession start_on_pty(const std::vector<std::string> &environment);
 
 // Reads what the terminal shows until `text` has appeared after position
 // `from` of `seen`; false if the program ends or goes quiet first.
-bool wait_for(PtySession &session, const std::string &text,
-              std::size_t from = 0);
+bool read_until(PtySession &session, const std::string &text,
+                std::size_t from = 0);
 
 // Types `keys` at the terminal.
 void type(PtySession &session, const std::string &keys);
@@ -38,6 +38,9 @@ bool has_iutf8(const PtySession &session);
 
 // Whether the program left the terminal's settings as it found them.
 bool left_as_found(const PtySession &session);
+
+// Whether two settings have the same flags, control characters and speeds.
+bool same_settings(const termios &a, const termios &b);
 // How to start the program on a pseudo-terminal, beyond its environment.
 struct PtyStart {
   std::vector<std::string> environment;

@@ -1,19 +1,15 @@
 #include "job_control.h"
-#include "run_binary.h"
+#include "launch.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// How long the shell is waited for before it counts as hung: a guard
-// against a hang, far beyond what any run needs.
-constexpr int quiet_ms = 10000;
 
 // One report of the shell: 'P' and the program's pid once it is started,
 // then 'S' stopped, 'C' continued, 'E' ended with `value` as its status.
@@ -26,33 +22,22 @@ void send(int fd, Report r) {
   if (write(fd, &r, sizeof r) != sizeof r) _exit(3);
 }
 
-int status_code(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// The program's side: a process group of its own, made the terminal's
-// foreground group before the program runs. SIGTTOU is ignored meanwhile,
-// as a background group may not hand itself the terminal otherwise.
-[[noreturn]] void run_program(std::vector<std::string> environment) {
-  setpgid(0, 0);
-  std::signal(SIGTTOU, SIG_IGN);
-  tcsetpgrp(0, getpid());
-  std::signal(SIGTTOU, SIG_DFL);
-  exec_program(program_command(), environment);
-}
-
-// The shell: waits for the go-ahead on `go`, starts the program, reports
-// what happens to it, and keeps the terminal open until `go` closes.
+// The shell: waits for the go-ahead on `go`, starts the program in a
+// process group of its own in the terminal's foreground, reports what
+// happens to it, and keeps the terminal open until `go` closes.
 [[noreturn]] void shell(int go, int reports,
                         const std::vector<std::string> &environment) {
   char byte;
   if (read(go, &byte, 1) != 1) _exit(3);
-  pid_t program = fork();
-  if (program == 0) {
-    close(go);
-    close(reports);
-    run_program(environment);
-  }
+  Launch launch;
+  launch.environment = environment;
+  launch.in = launch.out = launch.err = -1; // the terminal, inherited
+  launch.own_group = true;
+  launch.foreground = true;
+  fcntl(go, F_SETFD, FD_CLOEXEC);
+  fcntl(reports, F_SETFD, FD_CLOEXEC);
+  pid_t program = start(launch);
+  if (program < 0) _exit(3);
   setpgid(program, program);
   send(reports, {'P', program});
   for (;;) {
@@ -66,7 +51,7 @@ int status_code(int status) {
     } else if (WIFCONTINUED(status)) {
       send(reports, {'C', 0});
     } else {
-      send(reports, {'E', status_code(status)});
+      send(reports, {'E', exit_code(status)});
       break;
     }
   }
@@ -80,7 +65,7 @@ int status_code(int status) {
 bool read_report(Job &job, Report &r) {
   for (;;) {
     pollfd p[2] = {{job.reports, POLLIN, 0}, {job.pty.master, POLLIN, 0}};
-    int ready = poll(p, job.pty.master >= 0 ? 2 : 1, quiet_ms);
+    int ready = poll(p, job.pty.master >= 0 ? 2 : 1, hang_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
     if (p[1].revents != 0) {
@@ -111,7 +96,7 @@ bool start_job(Job &job, const std::vector<std::string> &environment,
   close(reports[1]);
   job.hold = go[1];
   job.reports = reports[0];
-  if (job.pty.pid < 0 || !settings_of(job, job.found)) return false;
+  if (job.pty.pid < 0 || !read_job_settings(job, job.found)) return false;
   Report started{};
   if (write(job.hold, "g", 1) != 1 || !read_report(job, started)) return false;
   job.program = started.value;
@@ -134,21 +119,14 @@ std::ostream &operator<<(std::ostream &out, Event event) {
   return out << names[static_cast<int>(event)];
 }
 
-bool settings_of(const Job &job, termios &settings) {
+bool read_job_settings(const Job &job, termios &settings) {
   return tcgetattr(job.pty.master, &settings) == 0;
-}
-
-bool same_settings(const termios &a, const termios &b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
-         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 Job::~Job() {
   if (program > 0 && !ended) kill(program, SIGKILL);
   if (hold >= 0) close(hold);
-  int status = 0;
-  if (pty.pid > 0) waitpid(pty.pid, &status, 0);
+  if (pty.pid > 0) wait_exit(pty.pid);
   if (reports >= 0) close(reports);
   if (pty.master >= 0) close(pty.master);
 }
