@@ -33,7 +33,7 @@ def build_all():
     os.makedirs(inputs, exist_ok=True)
     distinct = "".join("P%d %d 180 75 10 20 8 1 %d\n" % (k, 20 + k, 0 if k < 23 else 1)
                        for k in range(24))
-    tie = "".join("P%d 25 180 75 10 20 8 1 0\n" % k for k in range(24))
+    tie = "".join("P%d 20 170 70 3 3 3 1 %d\n" % (k, 0 if k < 23 else 1) for k in range(24))
     storm = "Rui" + " -1" * 3_000_000 + " 25 180 75 10 20 8 1 1\n"
     for name, text in (("distinct", distinct), ("tie", tie), ("storm", storm)):
         with open(os.path.join(inputs, name), "w") as f:
@@ -44,9 +44,12 @@ program = lambda name: os.path.join(build, name)
 hockey = os.path.join(build, "hockey")
 
 
-def instructions(binary, input_name):
+def instructions(binary, input_name, only=None):
+    """Instructions of a run; with `only`, those inside that function alone."""
+    toggle = ["--toggle-collect=" + only] if only else []
     with open(os.path.join(inputs, input_name)) as stdin:
-        err = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", binary],
+        err = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+                             + toggle + [binary],
                              stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                              text=True).stderr
     return int(re.search(r"Collected : (\d+)", err).group(1))
@@ -99,13 +102,17 @@ def main():
     build_all()
     print("Performance of hockey, measured side by side on this machine")
     empty = instructions(program("empty"), "distinct")
-    for name, label in (("distinct", "24 players, one best"), ("tie", "24 players, all tied")):
+    # The tied run reports every player: the most the program writes.
+    runs = (("distinct", "24 players, one best", 1.5), ("tie", "24 players, all tied", 1.0))
+    for name, label, goal in runs:
         ours = instructions(hockey, name)
         plain = instructions(program("plain"), name)
+        score = instructions(hockey, name, only="score(joga const&)") / 24
         print(f"\n{label}: instructions (callgrind): hockey {ours:,}, empty program {empty:,}, "
               f"plain rendering {plain:,}")
-        row("hockey / empty program", f"{ours / empty:.2f}", "<= 1.5", ours / empty <= 1.5)
+        row("hockey / empty program", f"{ours / empty:.2f}", f"<= {goal}", ours / empty <= goal)
         row("hockey / plain rendering", f"{ours / plain:.2f}", "<= 0.40", ours / plain <= 0.40)
+        row("instructions a score, in software", f"{score:.0f}", "<= 250", score <= 250)
         calls = write_calls(name)
         row("write calls, fully piped (strace)", str(calls), "<= 3", calls <= 3)
 
@@ -125,6 +132,20 @@ def main():
         print(f"\n{label} from a pipe: hockey {ours:.3f} s, wc -c {wc:.3f} s")
         row("speed against wc -c", f"{wc / ours:.2f}", ">= 0.5", wc / ours >= 0.5)
         row("peak resident memory", f"{peak} KiB", "< 8192 KiB", peak < 8192)
+
+    # The same bytes either way: 256 MiB of a two-byte character, or of a letter.
+    size = 256 << 20
+    accented, ascii = "\u00e3", "A"
+    speed, peak = {}, 0
+    for piece in (ascii, accented):
+        feeder = [program("gen"), "", piece, str(size // len(piece.encode())), player]
+        speed[piece], piece_peak = median_of(3, [hockey, "--encoding=utf-8"], feeder=feeder)
+        peak = max(peak, piece_peak)
+    print(f"\n256 MiB word of UTF-8 from a pipe: {accented} {speed[accented]:.3f} s, "
+          f"{ascii} {speed[ascii]:.3f} s")
+    ratio = speed[ascii] / speed[accented]
+    row("speed of accented input against ASCII", f"{ratio:.2f}", ">= 0.33", ratio >= 1 / 3)
+    row("peak resident memory", f"{peak} KiB", "< 8192 KiB", peak < 8192)
 
 
 if __name__ == "__main__":

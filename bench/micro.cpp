@@ -79,11 +79,13 @@ void library_snprintf(benchmark::State &state, float value, int width,
                                            static_cast<double>(value)));
 }
 
-// A player whose fields are all inexact decimals, so that every step rounds.
+// A player whose fields are all inexact decimals, so that every step rounds;
+// and one without penalties, whose zero takes the score's general path.
 const joga player = {37, 15.02f, 119, 152.3f, 38, 114.8f, 1.25f, "V"};
+const joga no_penalties = {37, 15.02f, 119, 152.3f, 38, 0, 1.25f, "V"};
 
-void software_score(benchmark::State &state) {
-  joga p = player;
+void software_score(benchmark::State &state, const joga &who) {
+  joga p = who;
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);
     benchmark::DoNotOptimize(score(p));
@@ -91,8 +93,8 @@ void software_score(benchmark::State &state) {
 }
 
 // The same seven steps in long double (score_in_long_double.h).
-void long_double_score(benchmark::State &state) {
-  joga p = player;
+void long_double_score(benchmark::State &state, const joga &who) {
+  joga p = who;
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);
     benchmark::DoNotOptimize(score_in_long_double(p));
@@ -114,7 +116,9 @@ BENCHMARK_CAPTURE(writer, score, 58.5f, 6, 2);
 BENCHMARK_CAPTURE(writer, age, 25.0f, 3, 0);
 BENCHMARK_CAPTURE(library_snprintf, score, 58.5f, 6, 2);
 BENCHMARK_CAPTURE(library_snprintf, age, 25.0f, 3, 0);
-BENCHMARK(software_score);
-BENCHMARK(long_double_score);
+BENCHMARK_CAPTURE(software_score, rounding, player);
+BENCHMARK_CAPTURE(software_score, no_penalties, no_penalties);
+BENCHMARK_CAPTURE(long_double_score, rounding, player);
+BENCHMARK_CAPTURE(long_double_score, no_penalties, no_penalties);
 
 BENCHMARK_MAIN();

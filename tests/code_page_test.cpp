@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,36 @@ TEST(CodePage, EveryByteRoundTripsAsIconvHasIt) {
     back.resize(utf8_to_cp850(back.data(), back.size(), true, &used));
     EXPECT_EQ(used, utf8.size());
     EXPECT_EQ(back, byte);
+  }
+}
+
+// The UTF-8 of a character of 2 or 3 bytes.
+std::string utf8_of(char32_t c) {
+  if (c < 0x800)
+    return {static_cast<char>(0xC0 | c >> 6),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | c >> 12),
+          static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+TEST(CodePage, CharactersOfTwoBytesAndBoxDrawingAsIconvHasThem) {
+  iconv_t probe = iconv_open("CP850", "UTF-8");
+  if (probe == reinterpret_cast<iconv_t>(-1))
+    GTEST_SKIP() << "iconv has no CP850 module here";
+  iconv_close(probe);
+  std::vector<char32_t> characters;
+  for (char32_t c = 0x80; c < 0x800; ++c) characters.push_back(c);
+  for (char32_t c = 0x2000; c < 0x2600; ++c) characters.push_back(c);
+  for (char32_t c : characters) {
+    SCOPED_TRACE("U+" + std::to_string(c));
+    std::string utf8 = utf8_of(c), text = utf8;
+    std::string iconv_byte = convert("CP850", "UTF-8", utf8);
+    std::size_t used;
+    text.resize(utf8_to_cp850(text.data(), text.size(), true, &used));
+    EXPECT_EQ(used, utf8.size());
+    EXPECT_EQ(text, iconv_byte == "<invalid>" ? std::string(1, unmappable)
+                                              : iconv_byte);
   }
 }
 

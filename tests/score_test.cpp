@@ -248,6 +248,10 @@ TEST(Score, SevenStepsInExtendedPrecision) {
     const char *why;
   } cases[] = {
       {player(10, 20, 8, 180, 75, 25, 1), 58, "the example player"},
+      {player(10, 20, 0, 180, 75, 25, 1), 56, "no penalties"},
+      {player(10, 0, 8, 180, 75, 25, 1), 38,
+       "no games: the penalties still count a quarter"},
+      {player(0, 0, 2, 180, 75, 25, 1), 26.5f, "nothing but penalties"},
       {player(1, 0x1p-24f, 0x1p-62f, 0, 0, 0, 1), 1,
        "1 + 2^-24 + 2^-64 ties at 64 bits, to 1 + 2^-24; that ties at 24 "
        "bits, to 1: two roundings, where one would give 1 + 2^-23"},

@@ -1,9 +1,11 @@
 #include "cp850.h"
 
+#include <array>
+
 namespace {
 
 // The Unicode character of each code page 850 byte from 0x80 to 0xFF.
-const char16_t cp850_upper[128] = {
+constexpr char16_t cp850_upper[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 0x80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 0x88
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 0x90
@@ -22,9 +24,25 @@ const char16_t cp850_upper[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0, // 0xF8
 };
 
-// The code page 850 byte of a Unicode character, or -1 if it has none.
+// The code page 850 byte of each character from U+0080 to U+00FF, or 0
+// where the code page has none. Most of its characters are Latin-1's, and
+// accented input is nearly all of them: one look-up instead of a search.
+constexpr auto latin1_to_cp850 = [] {
+  std::array<unsigned char, 128> table{};
+  for (int k = 0; k < 128; ++k)
+    if (cp850_upper[k] >= 0x80 && cp850_upper[k] < 0x100)
+      table[cp850_upper[k] - 0x80] = static_cast<unsigned char>(0x80 + k);
+  return table;
+}();
+
+// The code page 850 byte of a Unicode character, or -1 if it has none. The
+// few beyond Latin-1, box drawing mostly, are searched for.
 int cp850_from_unicode(char32_t character) {
   if (character < 0x80) return static_cast<int>(character);
+  if (character < 0x100) {
+    int byte = latin1_to_cp850[character - 0x80];
+    return byte != 0 ? byte : -1;
+  }
   for (int k = 0; k < 128; ++k)
     if (cp850_upper[k] == character) return 0x80 + k;
   return -1;
@@ -81,6 +99,15 @@ std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
     if (b < 0x80) {
       text[to++] = static_cast<char>(b);
       ++from;
+      continue;
+    }
+    // Two bytes, the form of every accented letter: taken at once.
+    if (b >= 0xC2 && b <= 0xDF && from + 1 < size &&
+        (in[from + 1] & 0xC0) == 0x80) {
+      int mapped =
+          cp850_from_unicode((b & 0x1Fu) << 6 | (in[from + 1] & 0x3Fu));
+      text[to++] = mapped < 0 ? unmappable : static_cast<char>(mapped);
+      from += 2;
       continue;
     }
     Lead lead = lead_of(b);

@@ -5,6 +5,7 @@
 #include "cp850.h"
 #include "open_port.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,17 @@ std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
 std::size_t dropped;    // bytes taken and moved out of the buffer
 bool ended;
 
+// White space: the blank, and tab to carriage return. A table, since every
+// byte read is looked up in it.
+constexpr auto blanks = [] {
+  std::array<bool, 256> table{};
+  table[' '] = true;
+  for (int c = '\t'; c <= '\r'; ++c) table[c] = true;
+  return table;
+}();
+
 bool is_space(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
+  return blanks[static_cast<unsigned char>(c)];
 }
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
@@ -94,12 +104,9 @@ bool uniform(Bytes lanes, bool of) {
   return half[0] == want && half[1] == want;
 }
 
-// The first byte at or after p, before end, that is white space (or with
-// `space` false, that is not).
-const char *find(const char *p, const char *end, bool space) {
-  // Most runs are a byte or a few long: those are looked at one by one.
-  for (const char *first = p + 16; p < end && p < first; ++p)
-    if (is_space(static_cast<unsigned char>(*p)) == space) return p;
+// find() past the first 16 bytes: 64 bytes at a time, then one by one.
+[[gnu::noinline]] const char *find_far(const char *p, const char *end,
+                                       bool space) {
   for (; end - p >= 64; p += 64) {
     Bytes a = spaces(load(p)), b = spaces(load(p + 16));
     Bytes c = spaces(load(p + 32)), d = spaces(load(p + 48));
@@ -108,6 +115,16 @@ const char *find(const char *p, const char *end, bool space) {
   }
   while (p < end && is_space(static_cast<unsigned char>(*p)) != space) ++p;
   return p;
+}
+
+// The first byte at or after p, before end, that is white space (or with
+// `space` false, that is not). Most runs are a byte or a few long: those
+// are looked at one by one, in line in the caller.
+inline const char *find(const char *p, const char *end, bool space) {
+  const char *first = end - p > 16 ? p + 16 : end;
+  for (; p < first; ++p)
+    if (is_space(static_cast<unsigned char>(*p)) == space) return p;
+  return p < end ? find_far(p, end, space) : p;
 }
 
 // Moves the front past white space; false if the input ends first.
@@ -210,6 +227,19 @@ int digit_value(int c, int base) {
 const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// The digits from p on, added to n; returns where they end. `count` counts
+// the significant ones: those from the first non-zero digit of n on. Past 7
+// of them n may wrap, and is not used.
+const char *take_short_digits(const char *p, const char *end, std::uint64_t &n,
+                              int &count) {
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9;
+       ++p) {
+    n = n * 10 + d;
+    count += n != 0;
+  }
+  return p;
+}
+
 // The usual answer, a number of at most 7 significant digits and no
 // exponent that stands whole in the buffer, read in one pass over it;
 // anything else is left to the general reader.
@@ -217,29 +247,25 @@ bool read_short_real(float &value) {
   const char *p = in + head, *end = in + tail;
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  long n = 0;
-  int digits = 0, scale = 0;
-  bool any = false, point = false;
-  for (; p < end; ++p) {
-    if (is_digit(*p)) {
-      any = true;
-      if (n == 0 && *p == '0') {
-        scale -= point;
-        continue;
-      }
-      if (++digits > 7) return false;
-      n = n * 10 + (*p - '0');
-      scale -= point;
-    } else if (is_point(*p) && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  std::uint64_t n = 0;
+  int count = 0;
+  const char *whole = p;
+  p = take_short_digits(p, end, n, count);
+  bool any = p != whole;
+  std::ptrdiff_t decimals = 0;
+  if (p < end && is_point(*p)) {
+    const char *fraction = ++p;
+    p = take_short_digits(p, end, n, count);
+    decimals = p - fraction;
+    any = any || decimals > 0;
   }
-  if (!any || p == end || (*p | 0x20) == 'e' || (n != 0 && scale < -10))
+  if (!any || p == end || count > 7 || (*p | 0x20) == 'e' ||
+      (n != 0 && decimals > 10))
     return false;
-  float magnitude =
-      n == 0 ? 0.0f : static_cast<float>(n) / power_of_ten[-scale];
+  // Below 10^7, n converts as a 32-bit integer, in one instruction.
+  float magnitude = n == 0 ? 0.0f
+                           : static_cast<float>(static_cast<std::int32_t>(n)) /
+                                 power_of_ten[decimals];
   value = negative ? -magnitude : magnitude;
   head = p - in;
   return true;

@@ -24,16 +24,25 @@ void drain() {
   used = 0;
 }
 
-void put(const char *bytes, std::size_t size) {
-  if (size > capacity - used) {
-    drain();
-    if (size > capacity) {
-      open_port.write(bytes, size);
-      return;
-    }
+// Puts bytes that do not fit in what is left of the buffer: it goes out
+// first, and what is larger than all of it goes out directly. Out of line,
+// so that put's usual path saves no registers.
+[[gnu::noinline]] void put_past_full(const char *bytes, std::size_t size) {
+  drain();
+  if (size > capacity) {
+    open_port.write(bytes, size);
+    return;
   }
-  std::memcpy(out + used, bytes, size);
+  std::memcpy(out, bytes, size);
+  used = size;
+}
+
+void put(const char *bytes, std::size_t size) {
+  if (size > capacity - used) return put_past_full(bytes, size);
+  // The copy comes last, so that it is a tail call.
+  char *to = out + used;
   used += size;
+  std::memcpy(to, bytes, size);
 }
 
 // UTF-8: every byte from 0x80 up becomes its character.
@@ -298,11 +307,25 @@ void write_text(std::string_view text) {
 
 namespace {
 
-// Puts `text` right-aligned in `width`; `text` ends at `end` and has room
-// for the blanks before it, back to `room`.
-void put_aligned(char *room, char *text, char *end, int width) {
-  while (text > room && end - text < width) *--text = ' ';
-  text_out(text, static_cast<std::size_t>(end - text));
+// scaled, from 0 up to below 2^53, rounded to an integer, half to even: its
+// whole part and the rest are both exact, so the rest is compared with a
+// half exactly.
+std::uint64_t rounded_half_to_even(double scaled) {
+  auto whole = static_cast<std::int64_t>(scaled);
+  double rest = scaled - static_cast<double>(whole);
+  if (rest > 0.5 || (rest == 0.5 && (whole & 1))) ++whole;
+  return static_cast<std::uint64_t>(whole);
+}
+
+// Writes n backwards before p, with a point before its last `decimals`
+// digits and at least one digit before the point; returns the first byte.
+char *digits_before(char *p, std::uint64_t n, int decimals) {
+  for (int k = 0; k < decimals; ++k, n /= 10)
+    *--p = static_cast<char>('0' + n % 10);
+  if (decimals > 0) *--p = '.';
+  do *--p = static_cast<char>('0' + n % 10);
+  while ((n /= 10) != 0);
+  return p;
 }
 
 } // namespace
@@ -314,7 +337,10 @@ void put_aligned(char *room, char *text, char *end, int width) {
 // value. Below 2^53 that integer is held exactly and its digits are written
 // here; larger values go to printf.
 void write_real(float value, int width, int decimals) {
+  // The number is written backwards from the end of a line of blanks, so
+  // that the blanks that align it to the right are in place already.
   char text[64];
+  std::memset(text, ' ', sizeof text);
   char *end = text + sizeof text, *p = end;
   double scaled = std::fabs(static_cast<double>(value));
   for (int k = 0; k < decimals; ++k) scaled *= 10;
@@ -323,21 +349,19 @@ void write_real(float value, int width, int decimals) {
     p -= std::strlen(word);
     std::memcpy(p, word, std::strlen(word));
   } else if (scaled < 0x1p53) {
-    auto digits = static_cast<std::uint64_t>(std::nearbyint(scaled));
-    int k = 0;
-    do {
-      *--p = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-      if (++k == decimals) *--p = '.';
-    } while (digits != 0 || k <= decimals);
+    p = digits_before(p, rounded_half_to_even(scaled), decimals);
     if (std::signbit(value)) *--p = '-';
   } else {
-    int n = std::snprintf(text, sizeof text, "%.*f", decimals,
+    char printed[sizeof text];
+    int n = std::snprintf(printed, sizeof printed, "%.*f", decimals,
                           static_cast<double>(value));
-    p = text + sizeof text - n;
-    std::memmove(p, text, static_cast<std::size_t>(n));
+    n = n < 0 ? 0 : n < int{sizeof printed} ? n : int{sizeof printed} - 1;
+    p -= n;
+    std::memcpy(p, printed, static_cast<std::size_t>(n));
   }
-  put_aligned(text, p, end, width);
+  std::ptrdiff_t size = end - p, room = sizeof text;
+  if (size < width) size = width < room ? width : room;
+  text_out(end - size, static_cast<std::size_t>(size));
 }
 
 void write_integer(long value) {

@@ -10,6 +10,11 @@
 // overflows or underflows in extended precision: the model has no exponent
 // limits of its own, and an int32 exponent cannot wrap. Only the rounding to
 // binary32 meets overflow and subnormal results.
+//
+// Two layers: the arithmetic of finite nonzero numbers (numbers.h), inline,
+// so that the score's usual case becomes one straight run of integer
+// operations; and the whole arithmetic, here, which adds zeros, infinities
+// and NaNs around it.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,8 @@ struct extended {
   Kind kind;       // zero, a finite nonzero number, an infinity or a NaN
   bool neg;        // sign, of zeros and infinities too
 };
+
+// The whole arithmetic, for any operands.
 
 // A binary32 value, exactly.
 extended widen(float f);
