@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package in a release build and checks it: its name,
-# control data and files, lintian; installs it with dpkg into a scratch root,
-# runs the installed program and finds its manual page; removes it and checks
-# that nothing of it is left. Then builds it again from a copy of the sources
-# at another path and in another time zone, and compares the bytes; and once
-# more under another umask, and compares what the package holds.
-# Every check runs; the exit status is 1 when one failed.
+# Builds the Debian package as a user does, `cmake --workflow --preset deb`
+# (a release build in build-deb/, the program linked dynamically), and checks
+# it: its name, control data and files, lintian; installs it with dpkg into a
+# scratch root, runs the installed program and finds its manual page; removes
+# it and checks that nothing of it is left. Then builds it again from a copy
+# of the sources at another path and in another time zone, and compares the
+# bytes; and once more under another umask, and compares what the package
+# holds. Every check runs; the exit status is 1 when one failed.
 #
 #   tests/package_test.sh [work-dir]      (default build-package)
 set -euo pipefail
@@ -23,11 +24,11 @@ same() {
   [ "$2" = "$3" ] || fail "$1: got '$2', want '$3'"
 }
 
-# Configures, builds and packages the sources $1 in the build directory $2.
+# Configures, builds and packages the sources $1 in $1/build-deb, and copies
+# the package to the directory $2.
 package() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOCKEY_TESTS=OFF >/dev/null
-  cmake --build "$2" >/dev/null
-  (cd "$2" && cpack -G DEB >/dev/null)
+  (cd "$1" && cmake --workflow --preset deb >/dev/null)
+  mkdir -p "$2" && cp "$1/build-deb/$name" "$2/"
 }
 
 version=$(sed -n 's/^project(hockey VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -44,7 +45,7 @@ umask 022
 # SOURCE_DATE_EPOCH left unset: the package takes the commit's date itself.
 (unset SOURCE_DATE_EPOCH && package "$root" "$work/a")
 deb=$work/a/$name
-[ -f "$deb" ] || { echo "no $name in $work/a:"; ls "$work/a"; exit 1; }
+[ -f "$deb" ] || { echo "no $name in $root/build-deb:"; ls "$root/build-deb"; exit 1; }
 
 echo "== control data"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -65,6 +66,10 @@ dpkg-deb -x "$deb" "$work/a/unpacked"
 shlibs=$(cd "$work/a/unpacked" && dpkg-shlibdeps -O usr/bin/hockey 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 same Depends "$(field Depends)" "$shlibs"
+# Linked dynamically, as Debian's policy asks: the C library's updates reach
+# the program, and iconv's modules come from the program's own C library.
+readelf -d "$work/a/unpacked/usr/bin/hockey" | grep -q 'NEEDED.*\[libc\.so\.6\]' ||
+  fail "the packaged program does not link libc.so.6 dynamically"
 
 echo "== files"
 # Every entry root's, with the commit's date; directories and the program
@@ -82,7 +87,6 @@ files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
 same "files" "$files" "./usr/bin/hockey
 ./usr/share/doc/hockey/changelog.gz
 ./usr/share/doc/hockey/copyright
-./usr/share/lintian/overrides/hockey
 ./usr/share/man/man1/hockey.1.gz"
 u=$work/a/unpacked
 for gz in "$u/usr/share/man/man1/hockey.1.gz" "$u/usr/share/doc/hockey/changelog.gz"; do
@@ -107,7 +111,7 @@ same "licence text" \
 echo "== lintian"
 lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian: errors or warnings"
 hints=$(lintian -I --display-level '>=pedantic' "$deb" 2>/dev/null || true)
-[ -z "$hints" ] || { echo "$hints"; fail "lintian: hints beyond the overridden one"; }
+[ -z "$hints" ] || { echo "$hints"; fail "lintian: hints"; }
 
 echo "== dpkg -i into a scratch root"
 r=$work/root
@@ -117,7 +121,12 @@ touch "$admin/status"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(--force-not-root)
 dpkgr() { dpkg --root="$r" --log="$work/dpkg.log" "${as_root[@]}" "$@"; }
-dpkgr -i "$deb" >/dev/null
+# The scratch root knows no other package: what the package depends on is
+# checked against this system, whose C library the installed program uses.
+printf 'Source: hockey\n' >"$work/control"
+dpkg-checkbuilddeps -d "$(field Depends)" "$work/control" ||
+  fail "this system lacks what the package depends on"
+dpkgr --force-depends -i "$deb" >/dev/null 2>&1
 installed=$(dpkgr -L hockey | grep -vx '/\.')
 same "installed files" "$(for f in $installed; do [ -d "$r$f" ] || echo ".$f"; done | sort)" \
   "$files"
@@ -156,6 +165,7 @@ if ! cmp "$deb" "$work/b/$name"; then
 fi
 # Under another umask only the modes of the ar members differ (dpkg ignores
 # them): what the package holds is the same.
+rm -rf "$work/src/build-deb"
 (umask 077 && export SOURCE_DATE_EPOCH=$epoch && package "$work/src" "$work/c")
 for member in debian-binary control.tar.gz data.tar.gz; do
   cmp -s <(ar p "$deb" $member) <(ar p "$work/c/$name" $member) ||

@@ -23,3 +23,11 @@ if(NOT CPACK_HOCKEY_BUILD_TYPE STREQUAL "Release")
   message(WARNING "packing a '${CPACK_HOCKEY_BUILD_TYPE}' build: "
     "the package is meant to be made in a release build")
 endif()
+
+# A packaged program links the C library dynamically, as Debian's policy
+# asks: the library's security updates then reach it, and iconv loads its
+# modules from the same C library as the program's.
+if(CPACK_HOCKEY_STATIC)
+  message(WARNING "packing a statically linked program: the package is "
+    "meant to be made by `cmake --workflow --preset deb` (-DHOCKEY_STATIC=OFF)")
+endif()

@@ -1,5 +1,6 @@
 # What the program installs beside itself, and the Debian package made of it
-# (`cpack -G DEB` in a release build).
+# (`cmake --workflow --preset deb`: a release build in build-deb/ that links
+# the program dynamically, then `cpack -G DEB` there).
 
 find_program(HOCKEY_GZIP gzip REQUIRED)
 find_program(HOCKEY_GIT git)
@@ -35,13 +36,6 @@ install(CODE "
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 
-# For the package alone: why lintian need not report the static binary.
-if(hockey_linked_static)
-  install(FILES packaging/debian/lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-    RENAME hockey COMPONENT deb EXCLUDE_FROM_ALL)
-endif()
-
 set(HOCKEY_MAINTAINER "The hockey authors <hockey@hockey.invalid>"
   CACHE STRING "The Maintainer field of the Debian package")
 
@@ -61,19 +55,17 @@ pipes, code page 850 or the set that --encoding names.]])
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HOCKEY_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends from what the binary links, by dpkg-shlibdeps; none when static.
+# Depends from what the binary links, by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# Everything installed, and the package's own component.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
-  "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/staged.cmake)
 # Time stamps from the commit, and a word when the build is no release
-# build: read when cpack runs (packaging/debian/cpack.cmake).
+# build or links the program statically: read when cpack runs
+# (packaging/debian/cpack.cmake).
 set(CPACK_HOCKEY_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
 set(CPACK_HOCKEY_BUILD_TYPE ${CMAKE_BUILD_TYPE})
+set(CPACK_HOCKEY_STATIC ${hockey_linked_static})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/cpack.cmake)
 include(CPack)

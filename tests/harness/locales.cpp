@@ -1,5 +1,6 @@
 #include "locales.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,8 +43,13 @@ bool have_directory(std::string &why) {
 bool make_locale(const std::string &charmap, const std::string &name,
                  std::string &why) {
   std::string output = directory + "/" + name;
-  const char *argv[] = {"localedef",     "-i",           "pt_PT", "-f",
-                        charmap.c_str(), output.c_str(), nullptr};
+  // localedef writes in its own machine's byte order by default; a C library
+  // of the other order (big-endian s390x under qemu) reads only its own.
+  const char *order = std::endian::native == std::endian::big
+                          ? "--big-endian"
+                          : "--little-endian";
+  const char *argv[] = {"localedef",     "-i",  "pt_PT",        "-f",
+                        charmap.c_str(), order, output.c_str(), nullptr};
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);

@@ -40,9 +40,12 @@ inline std::size_t iconv(iconv_t cd, char **in, std::size_t *in_left,
   int n = MultiByteToWideChar(cd->from, MB_ERR_INVALID_CHARS, *in, size, units,
                               256);
   if (n <= 0) return failed;
+  // No best fit: a character that the code page lacks (U+0100 is no 'A')
+  // fails, as iconv's conversion does.
   BOOL lossy = FALSE;
   BOOL *check = cd->to == CP_UTF8 ? nullptr : &lossy;
-  int made = WideCharToMultiByte(cd->to, 0, units, n, *out,
+  DWORD flags = cd->to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int made = WideCharToMultiByte(cd->to, flags, units, n, *out,
                                  static_cast<int>(*out_left), nullptr, check);
   if (made <= 0 || lossy) return failed;
   *in += size;
