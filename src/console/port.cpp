@@ -32,7 +32,7 @@ std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
   mark = begins(buffer, n, "\xFF\xFE") || begins(buffer, n, "\xFE\xFF")
              ? Mark::utf16
          : begins(buffer, n, "\xEF\xBB\xBF") ? Mark::utf8
-                                              : Mark::none;
+                                             : Mark::none;
   if (mark != Mark::utf8) return n;
   open_port.input = Charset::utf8;
   std::memmove(buffer, buffer + 3, n - 3);

@@ -92,9 +92,8 @@ std::string run_once(Launch launch, int &status) {
 std::string run_collected(const Launch &launch, int &status) {
   std::string output = run_once(launch, status);
 #ifdef HOCKEY_WINE
-  for (int again = 0; again < 2 && launch.out < 0 && status == 1 &&
-                      output.empty();
-       ++again) {
+  for (int again = 0;
+       again < 2 && launch.out < 0 && status == 1 && output.empty(); ++again) {
     if (launch.in >= 0) lseek(launch.in, 0, SEEK_SET);
     output = run_once(launch, status);
   }
