@@ -8,6 +8,10 @@
 // resize_output.
 extern Port open_port;
 
+// Reads input through the port, its start through a byte-order mark if the
+// port says it may hold one.
+std::size_t read_port(char *buffer, std::size_t size);
+
 // Forgets any input still buffered.
 void reset_input();
 

@@ -5,16 +5,6 @@
 
 Port open_port{};
 
-void console_open(const Port &port) {
-  open_port = port;
-  reset_input();
-  reset_output();
-}
-
-void resize_output(int width) {
-  if (open_port.width > 0 && width > 0) open_port.width = width;
-}
-
 namespace {
 
 bool begins(const char *bytes, std::size_t size, const char *mark) {
@@ -22,10 +12,14 @@ bool begins(const char *bytes, std::size_t size, const char *mark) {
   return size >= length && std::memcmp(bytes, mark, length) == 0;
 }
 
-} // namespace
+enum class Mark { none, utf8, utf16 };
+bool utf16_found;
 
-std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
-                       std::size_t size, Mark &mark) {
+// Reads the start of the input into `buffer`, at least three bytes where
+// the input has them, and says in `mark` whether it begins with a
+// byte-order mark, UTF-8's taken away. Returns how many bytes are left.
+std::size_t read_first(char *buffer, std::size_t size, Mark &mark) {
+  auto read = open_port.read;
   std::size_t n = 0;
   for (std::size_t got = 1; n < 3 && n < size && got > 0; n += got)
     got = read(buffer + n, size - n);
@@ -34,7 +28,33 @@ std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
          : begins(buffer, n, "\xEF\xBB\xBF") ? Mark::utf8
                                              : Mark::none;
   if (mark != Mark::utf8) return n;
-  open_port.input = Charset::utf8;
   std::memmove(buffer, buffer + 3, n - 3);
   return n > 3 ? n - 3 : read(buffer, size);
+}
+
+} // namespace
+
+void console_open(const Port &port) {
+  open_port = port;
+  utf16_found = false;
+  reset_input();
+  reset_output();
+}
+
+void resize_output(int width) {
+  if (open_port.width > 0 && width > 0) open_port.width = width;
+}
+
+std::size_t read_port(char *buffer, std::size_t size) {
+  if (!open_port.marked) return open_port.read(buffer, size);
+  open_port.marked = false; // only the start of the input
+  Mark mark;
+  std::size_t n = read_first(buffer, size, mark);
+  if (mark == Mark::utf8) open_port.input = Charset::utf8;
+  utf16_found = mark == Mark::utf16;
+  return utf16_found ? 0 : n;
+}
+
+bool input_in_utf16() {
+  return utf16_found;
 }

@@ -56,7 +56,7 @@ bool refill() {
   head = 0;
   flush_output();
   std::size_t fresh =
-      open_port.read(in + tail + carried, capacity - tail - carried);
+      read_port(in + tail + carried, capacity - tail - carried);
   if (open_port.echo && fresh > 0 && in[tail + carried + fresh - 1] == '\n')
     line_started();
   if (open_port.input != Charset::utf8) {

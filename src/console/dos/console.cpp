@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr int utf16_input = -1;
-int input_fault; // why the input stopped short: an errno, utf16_input or 0
-bool at_start;   // redirected input, of which nothing has been read yet
+int input_fault;        // why the input stopped short: an errno, or 0
 bool line_start = true; // console input: the next byte begins a line
 bool typed_end;         // console input: Ctrl-Z began a line
 std::uint8_t colours;   // the attribute found under the cursor at start
@@ -47,22 +45,6 @@ std::size_t read_more(char *buffer, std::size_t size) {
   return 0;
 }
 
-// Redirected input may begin with a byte-order mark: UTF-8's makes it
-// UTF-8, UTF-16's ends the input before anything is read.
-std::size_t read_start(char *buffer, std::size_t size) {
-  Mark mark;
-  std::size_t n = read_first(read_more, buffer, size, mark);
-  if (mark != Mark::utf16) return n;
-  input_fault = utf16_input;
-  return 0;
-}
-
-std::size_t read_file(char *buffer, std::size_t size) {
-  if (!at_start) return read_more(buffer, size);
-  at_start = false;
-  return read_start(buffer, size);
-}
-
 // DOS hands over a typed line with CR LF at its end, in as many reads as
 // it takes. Ctrl-Z at the start of a line (1A 0D 0A) ends the input; DOS
 // has echoed its line end, so the cursor stands at the start of a line.
@@ -91,7 +73,7 @@ void write_output(const char *bytes, std::size_t size) {
 // Input that could not be read to its end is told once the players entered
 // are reported, with status 2.
 [[noreturn]] void fail_input() {
-  if (input_fault == utf16_input)
+  if (input_in_utf16())
     tell("the input is UTF-16; save it as UTF-8 or code page 850", 0);
   else
     tell("cannot read the input", input_fault);
@@ -140,9 +122,9 @@ int write_answer(std::string_view text) {
 void console_start(Encoding redirected) {
   take_screen();
   bool typed = is_console(0, true), shown = is_console(1, false);
-  at_start = !typed;
   Port port{};
-  port.read = typed ? read_console : read_file;
+  port.read = typed ? read_console : read_more;
+  port.marked = !typed;
   port.write = write_output;
   port.clear = clear_bios;
   port.input = typed ? Charset::cp850 : charset_of(redirected);
@@ -157,5 +139,5 @@ void console_start(Encoding redirected) {
 void console_end() {
   end_line();
   flush_output();
-  if (input_fault != 0) fail_input();
+  if (input_fault != 0 || input_in_utf16()) fail_input();
 }

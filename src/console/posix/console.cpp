@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr int utf16_input = -1;
-int input_fault; // why the input stopped short: an errno, utf16_input or 0
-bool at_start;   // redirected input, of which nothing has been read yet
+int input_fault; // why the input stopped short: an errno, or 0
 
 // What is written after a read is laid out to the terminal as it is then.
 void follow_width() {
@@ -43,22 +41,6 @@ std::size_t read_more(char *buffer, std::size_t size) {
   return 0;
 }
 
-// Redirected input may begin with a byte-order mark: UTF-8's makes it
-// UTF-8, UTF-16's ends the input before anything is read.
-std::size_t read_start(char *buffer, std::size_t size) {
-  Mark mark;
-  std::size_t n = read_first(read_more, buffer, size, mark);
-  if (mark != Mark::utf16) return n;
-  input_fault = utf16_input;
-  return 0;
-}
-
-std::size_t read_input(char *buffer, std::size_t size) {
-  if (!at_start) return read_more(buffer, size);
-  at_start = false;
-  return read_start(buffer, size);
-}
-
 // A reader that has gone ends the run quietly, as it ends the standard
 // tools; any other failure is told.
 void tell_write_failure(int error) {
@@ -76,7 +58,7 @@ void write_output(const char *bytes, std::size_t size) {
 }
 
 [[noreturn]] void fail_input() {
-  if (input_fault == utf16_input)
+  if (input_in_utf16())
     tell("the input is UTF-16; save it as UTF-8 or code page 850", 0);
   else
     tell("cannot read the input", input_fault);
@@ -97,10 +79,10 @@ int write_answer(std::string_view text) {
 void console_start(Encoding redirected) {
   ignore_write_signals();
   Port port{};
-  port.read = read_input;
+  port.read = read_more;
   port.write = write_output;
   bool typed = isatty(0) == 1, shown = isatty(1) == 1;
-  at_start = !typed;
+  port.marked = !typed;
   describe_streams(port, typed, shown, redirected);
   const char *term = std::getenv("TERM");
   port.controls = shown && term != nullptr && *term != '\0' &&
@@ -114,6 +96,6 @@ void console_start(Encoding redirected) {
 void console_end() {
   end_line();
   flush_output();
-  if (input_fault != 0) fail_input();
+  if (input_fault != 0 || input_in_utf16()) fail_input();
   leave_terminal();
 }

@@ -33,6 +33,10 @@ struct Port {
   int width = 0;
   bool echo = false;     // the input is typed at that terminal, which echoes it
   bool controls = false; // that terminal takes control sequences
+  // The input is redirected, and may begin with a byte-order mark, as
+  // editors on Windows write one: UTF-8's is skipped and makes the input
+  // UTF-8 whatever the port said; UTF-16's ends the input at once.
+  bool marked = false;
   // Clears the screen itself, where the port has a way of its own; the
   // writer then sends no control sequence. Null where it has none.
   void (*clear)() = nullptr;
@@ -56,16 +60,9 @@ void flush_output();
 // 1, nor on a port opened without a width, whose output is not laid out.
 void resize_output(int width);
 
-// What redirected input may begin with, as editors on Windows write it.
-enum class Mark { none, utf8, utf16 };
-
-// Reads the start of redirected input through `read` into `buffer`, at
-// least three bytes where the input has them, and says in `mark` whether it
-// begins with a byte-order mark. UTF-8's is taken away, and what is read
-// from then on is taken as UTF-8, whatever the port said; the port ends
-// the run on UTF-16's. Returns how many bytes are left in `buffer`.
-std::size_t read_first(std::size_t (*read)(char *, std::size_t), char *buffer,
-                       std::size_t size, Mark &mark);
+// Whether the input began with UTF-16's byte-order mark, and so was read no
+// further than that: the port then ends the run with its message.
+bool input_in_utf16();
 
 // After a stop: the question being answered is written again at the start
 // of the cursor's line, cleared first where the terminal takes control

@@ -31,8 +31,6 @@ WORD colours;           // the output console's attributes as the run found them
 bool line_start = true; // console input: the next character begins a line
 bool typed_end;         // console input: Ctrl-Z began a line
 bool waits;             // the console is the program's own: Enter ends it
-bool at_start = true;   // redirected input, of which nothing is read yet
-bool utf16;             // redirected input in UTF-16: nothing is read of it
 
 // Ctrl-C and Ctrl-Break end the run with the status that Windows' own
 // handler gives, STATUS_CONTROL_C_EXIT, under wine too; the other events
@@ -58,22 +56,10 @@ DWORD at_most(std::size_t size, DWORD limit) {
   return size < limit ? static_cast<DWORD>(size) : limit;
 }
 
-std::size_t read_more(char *buffer, std::size_t size) {
+std::size_t read_file(char *buffer, std::size_t size) {
   DWORD n = 0;
   if (!ReadFile(input, buffer, at_most(size, 1 << 30), &n, nullptr)) return 0;
   return n; // a broken pipe or an unreadable input counts as ended
-}
-
-// A file that Notepad or PowerShell wrote may begin with a byte-order mark:
-// UTF-8's makes the input UTF-8, UTF-16's ends it before anything is read.
-std::size_t read_file(char *buffer, std::size_t size) {
-  if (utf16) return 0;
-  if (!at_start) return read_more(buffer, size);
-  at_start = false;
-  Mark mark;
-  std::size_t n = read_first(read_more, buffer, size, mark);
-  utf16 = mark == Mark::utf16;
-  return utf16 ? 0 : n;
 }
 
 // The console collects a line, echoed and edited as its own settings say,
@@ -186,6 +172,7 @@ void console_start(Encoding redirected) {
   SetConsoleCtrlHandler(end_by_control, TRUE);
   Port port{};
   port.read = typed ? read_console : read_file;
+  port.marked = !typed; // a file Notepad or PowerShell wrote
   port.write = shown ? write_console : write_file;
   port.clear = shown ? clear_console : nullptr;
   describe_streams(port, typed, shown, redirected);
@@ -197,7 +184,7 @@ void console_end() {
   end_line();
   if (waits) wait_for_enter();
   flush_output();
-  if (utf16) {
+  if (input_in_utf16()) {
     tell_utf16_input();
     ExitProcess(2);
   }
