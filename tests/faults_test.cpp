@@ -25,13 +25,10 @@ struct Ran {
   int status = -1; // the exit status, or 128 + the signal that ended it
 };
 
-// All that `fd` holds, from its start, or all the pipe `fd` has held.
+// All that `fd` holds, from its start, or all the pipe `fd` has held; then
+// `fd` is closed.
 std::string contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
+  std::string text = file_contents(fd);
   close(fd);
   return text;
 }

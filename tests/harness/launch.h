@@ -66,5 +66,9 @@ bool emulated();
 // Writes all of `bytes` to `fd`; false if the reader has gone.
 bool write_all(int fd, std::string_view bytes);
 
+// Everything the file `fd` holds, from its start; for a pipe, all that it
+// holds until its writers are gone.
+std::string file_contents(int fd);
+
 // The directory for temporary files: $TMPDIR, or /tmp.
 std::string temporary_directory();

@@ -101,16 +101,6 @@ std::string run_collected(const Launch &launch, int &status) {
   return output;
 }
 
-// Everything in the file `fd` from its start.
-std::string file_contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 } // namespace
 
 Outcome run_hockey(std::string_view input,

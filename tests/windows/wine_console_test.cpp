@@ -144,16 +144,6 @@ std::string shown(const std::string &seen, std::size_t columns = 80,
   return text;
 }
 
-// What descriptor `fd` holds, from its start.
-std::string contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 // Waits for the name prompt and for wine's console to take the keys: it
 // sets the terminal raw a moment after the program's first output, and
 // keys typed before would be echoed and translated by the terminal itself.
@@ -247,7 +237,7 @@ TEST(Console, RedirectedOutputNeverWaits) {
   usleep(500 * 1000); // wine's console takes keys once it is raw
   type(s, "Rui 25 180 75 10 20 8 1 1\r");
   EXPECT_EQ(finish(s), 0);
-  EXPECT_EQ(contents(out), banner + player(1) + rui_report);
+  EXPECT_EQ(file_contents(out), banner + player(1) + rui_report);
   close(out);
 }
 
@@ -308,7 +298,7 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
         << shown(s.seen);
     // The clear left the reports alone in the window, from its first row,
     // the first line laid out to the full width like every other.
-    std::string rows = contents(fd);
+    std::string rows = file_contents(fd);
     layout::expect_laid_out(rows, {tie("Rui"), tie(nome39), tie("Z\202")},
                             columns - 1u, layout::utf8_characters, "\n", "A");
   }
@@ -461,7 +451,8 @@ TEST(Console, LocaleEncodingWritesTheConsoleCodePage) {
     EXPECT_EQ(finish(s), 0);
     EXPECT_NE(shown(s.seen).find("modes kept, status 0x0"), std::string::npos)
         << shown(s.seen);
-    EXPECT_EQ(contents(out), in_code_page(banner + player(1) + rui_report, cp));
+    EXPECT_EQ(file_contents(out),
+              in_code_page(banner + player(1) + rui_report, cp));
     close(out);
   }
 }
