@@ -3,14 +3,7 @@
 
 #include <cstring>
 
-const char usage[] =
-    "Usage: hockey [--encoding=NAME]\n"
-    "Evaluate hockey players: a dialogue in Portuguese takes in the data of\n"
-    "one player after another, then the best player or players are "
-    "reported.\n"
-    "\n"
-    "  --encoding=NAME  the character set of redirected input and output:\n"
-    "                   cp850 (code page 850, the default; also ibm850,\n"
+const char usage[] = HOCKEY_USAGE_START
     "                   850), utf-8 (also utf8), or locale (the locale's,\n"
     "                   as at a terminal); in any case\n"
     "  --help           write this help and exit\n"

@@ -4,14 +4,7 @@
 
 #include <cstring>
 
-const char usage[] =
-    "Usage: hockey [--encoding=NAME]\n"
-    "Evaluate hockey players: a dialogue in Portuguese takes in the data of\n"
-    "one player after another, then the best player or players are "
-    "reported.\n"
-    "\n"
-    "  --encoding=NAME  the character set of redirected input and output:\n"
-    "                   cp850 (code page 850, the default; also ibm850,\n"
+const char usage[] = HOCKEY_USAGE_START
     "                   850), utf-8 (also utf8), or locale (the console's\n"
     "                   code page, as chcp shows it); in any case\n"
     "  --help, /?       write this help and exit\n"
@@ -20,7 +13,8 @@ const char usage[] =
     "In a console the program reads and writes every character of code\n"
     "page 850, whatever the console's code page.\n"
     "Exit status: 0 after the report, 1 when no player was complete, 2 when\n"
-    "the output could not be written or an argument is wrong.\n"
+    "the input is UTF-16, the output could not be written, or an argument\n"
+    "is wrong.\n"
     "See LEIAME.TXT (README.TXT in English) for the whole dialogue.\n";
 
 bool asks_for_usage(const char *argument) {
