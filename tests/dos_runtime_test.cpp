@@ -2,6 +2,7 @@
 // the C library's: decimal text to binary32 (strtof) and fixed point
 // ("%.*f"). Every DOS run reads and writes numbers through them.
 #include "decimal.h"
+#include "decimal_forms.h"
 #include "fixed.h"
 
 #include <gtest/gtest.h>
@@ -70,24 +71,8 @@ TEST(DosDecimal, EveryStrideOfBinary32AndItsHalfwayPoints) {
 TEST(DosDecimal, RandomForms) {
   std::mt19937_64 random(32);
   int mismatches = 0;
-  for (int n = 0; n < 200000; ++n) {
-    std::string s;
-    if (random() % 4 == 0) s += random() % 2 ? '-' : '+';
-    int digits = random() % 8 == 0 ? 1 + random() % 200 : 1 + random() % 20;
-    int point = static_cast<int>(random() % (digits + 2)) - 1;
-    for (int k = 0; k < digits; ++k) {
-      if (k == point) s += '.';
-      s += static_cast<char>('0' + random() % 10);
-    }
-    if (point == digits) s += '.';
-    if (random() % 3 != 0) {
-      s += random() % 2 ? 'e' : 'E';
-      long e = static_cast<long>(random() % 110) - 65;
-      if (e >= 0 && random() % 2) s += '+';
-      s += std::to_string(e);
-    }
-    check_read(s, mismatches);
-  }
+  for (int n = 0; n < 200000; ++n)
+    check_read(random_decimal(random), mismatches);
   EXPECT_EQ(mismatches, 0);
 }
 

@@ -2,6 +2,7 @@
 // sample: random decimal forms, long ones, and the numbers at and around
 // every kind of halfway point between two binary32 values.
 #include "console.h"
+#include "decimal_forms.h"
 #include "memory_console.h"
 #include "mismatches.h"
 
@@ -23,25 +24,6 @@ void check(const std::string &text, Mismatches &mismatches) {
   float value;
   if (read_real(value) != Read::ok || !same_as_strtof(value, text))
     mismatches.add([&] { return "mismatch on " + text; });
-}
-
-std::string random_decimal(std::mt19937_64 &random) {
-  std::string s;
-  if (random() % 4 == 0) s += random() % 2 ? '-' : '+';
-  int digits = random() % 8 == 0 ? 1 + random() % 200 : 1 + random() % 20;
-  int point = random() % (digits + 2) - 1; // -1: no point
-  for (int k = 0; k < digits; ++k) {
-    if (k == point) s += '.';
-    s += static_cast<char>('0' + random() % 10);
-  }
-  if (point == digits) s += '.';
-  if (random() % 3 != 0) {
-    s += random() % 2 ? 'e' : 'E';
-    long e = static_cast<long>(random() % 110) - 65;
-    if (e >= 0 && random() % 2) s += '+';
-    s += std::to_string(e);
-  }
-  return s;
 }
 
 // The exact decimal form of a double, which holds any binary32 midpoint.

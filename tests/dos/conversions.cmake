@@ -7,7 +7,8 @@ set(hockey_dos_runtime ${PROJECT_SOURCE_DIR}/src/console/dos/runtime)
 add_executable(dos_runtime_tests ${hockey_tests_dir}/dos_runtime_test.cpp
   ${hockey_dos_runtime}/big.cpp ${hockey_dos_runtime}/decimal.cpp
   ${hockey_dos_runtime}/fixed.cpp)
-target_include_directories(dos_runtime_tests PRIVATE ${hockey_dos_runtime})
+target_include_directories(dos_runtime_tests PRIVATE ${hockey_dos_runtime}
+  ${hockey_tests_dir}/expected)
 target_link_libraries(dos_runtime_tests PRIVATE GTest::gtest_main hockey_compile_flags)
 gtest_discover_tests(dos_runtime_tests DISCOVERY_TIMEOUT 60)
 
