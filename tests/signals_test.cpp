@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -98,8 +99,14 @@ TEST(Signals, EverySignalThatEndsTheRunPutsTheTerminalBack) {
       SIGTERM, SIGSTKFLT, SIGXCPU,  SIGVTALRM,    SIGPROF, SIGIO,
       SIGPWR,  SIGSYS,    SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   // qemu-user keeps the host's last real-time signals for itself, and
-  // hands the program none of them.
-  if (emulated()) ending.pop_back();
+  // hands the program none of them; a SIGSEGV or SIGBUS sent to it is now
+  // and then taken for a fault of its own, which ends qemu before the
+  // program's handler runs. Those are seen on the processor itself.
+  if (emulated()) {
+    ending.pop_back();
+    std::erase(ending, SIGSEGV);
+    std::erase(ending, SIGBUS);
+  }
   for (int signal : ending) {
     SCOPED_TRACE(strsignal(signal));
     PtySession s = started();
