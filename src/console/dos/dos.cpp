@@ -5,24 +5,28 @@
 
 #include <cerrno>
 
-int dos_read(int handle, char *buffer, unsigned size) {
+namespace {
+
+// Reads (AH=3Fh) or writes (AH=40h) `size` bytes at `bytes` by handle;
+// returns how many, or -1 where DOS sets the carry.
+int transfer(unsigned function, int handle, const void *bytes, unsigned size) {
   unsigned ax;
   bool failed;
   asm volatile("int $0x21"
                : "=a"(ax), "=@ccc"(failed)
-               : "a"(0x3F00), "b"(handle), "c"(size), "d"(buffer)
+               : "a"(function), "b"(handle), "c"(size), "d"(bytes)
                : "memory");
   return failed ? -1 : static_cast<int>(ax & 0xFFFF);
 }
 
+} // namespace
+
+int dos_read(int handle, char *buffer, unsigned size) {
+  return transfer(0x3F00, handle, buffer, size);
+}
+
 int dos_write(int handle, const char *bytes, unsigned size) {
-  unsigned ax;
-  bool failed;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(failed)
-               : "a"(0x4000), "b"(handle), "c"(size), "d"(bytes)
-               : "memory");
-  return failed ? -1 : static_cast<int>(ax & 0xFFFF);
+  return transfer(0x4000, handle, bytes, size);
 }
 
 int write_lines(int handle, const char *bytes, std::size_t size) {
