@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,22 @@ struct Report {
 
 void send(int fd, Report r) {
   if (write(fd, &r, sizeof r) != sizeof r) _exit(3);
+}
+
+// What the shell writes to the terminal once the program has ended. The
+// terminal hands its output on to the master a little later than it is
+// written, so the program's last lines may still be on their way when its
+// end is reported; the mark comes behind them, and once it is read they are
+// all there. No program's output holds it: it has no lowercase letter and no
+// newline for the settings the program leaves to change.
+const std::string end_mark = "\036END OF THE JOB\036";
+
+// Writes the end mark. The program is gone from the foreground, and a
+// background write to a terminal with TOSTOP would stop the shell unless
+// SIGTTOU is ignored.
+void mark_the_end() {
+  signal(SIGTTOU, SIG_IGN);
+  if (!write_all(STDOUT_FILENO, end_mark)) _exit(3);
 }
 
 // The shell: waits for the go-ahead on `go`, starts the program in a
@@ -51,6 +68,7 @@ void send(int fd, Report r) {
     } else if (WIFCONTINUED(status)) {
       send(reports, {'C', 0});
     } else {
+      mark_the_end();
       send(reports, {'E', exit_code(status)});
       break;
     }
@@ -111,6 +129,8 @@ Event next_event(Job &job, int *status) {
   if (r.kind != 'E') return Event::lost;
   job.ended = true;
   if (status != nullptr) *status = r.value;
+  if (!read_until(job.pty, end_mark)) return Event::lost;
+  job.pty.seen.erase(job.pty.seen.rfind(end_mark), end_mark.size());
   return Event::ended;
 }
 
