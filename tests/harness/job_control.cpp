@@ -27,8 +27,8 @@ void send(int fd, Report r) {
 // terminal hands its output on to the master a little later than it is
 // written, so the program's last lines may still be on their way when its
 // end is reported; the mark comes behind them, and once it is read they are
-// all there. No program's output holds it: it has no lowercase letter and no
-// newline for the settings the program leaves to change.
+// all there. No program's output holds it, and it has no newline and no
+// lowercase letter, which the output settings the program leaves could change.
 const std::string end_mark = "\036END OF THE JOB\036";
 
 // Writes the end mark. The program is gone from the foreground, and a
