@@ -111,9 +111,10 @@ struct PlayerWithZeros : UsualPlayer {
   return seven_steps(p, a, score);
 }
 
+// AnyPlayer refuses nothing, so the steps always give the score.
 [[gnu::noinline]] float score_of_any(const joga &p) {
   AnyPlayer a;
-  float score;
+  float score = 0;
   seven_steps(p, a, score);
   return score;
 }

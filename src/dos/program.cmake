@@ -1,19 +1,22 @@
 # HOCKEY.COM: the program linked with the DOS runtime by the project's
 # linker script into a flat binary, and its link map, from which CI checks
-# the size. Included by the top-level CMakeLists.txt under cmake/dos.cmake.
+# the size; SCREEN.COM for the DOS tests; and the zip. Included by the
+# top-level CMakeLists.txt under cmake/dos.cmake.
 set(hockey_dos_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(hockey_dos_runtime STATIC
+  ${hockey_dos_dir}/big.cpp
+  ${hockey_dos_dir}/decimal.cpp
+  ${hockey_dos_dir}/divide.cpp
   ${hockey_dos_dir}/dos.cpp
-  ${hockey_dos_dir}/runtime/big.cpp
-  ${hockey_dos_dir}/runtime/decimal.cpp
-  ${hockey_dos_dir}/runtime/divide.cpp
-  ${hockey_dos_dir}/runtime/fixed.cpp
-  ${hockey_dos_dir}/runtime/libc.cpp
-  ${hockey_dos_dir}/runtime/start.cpp
+  ${hockey_dos_dir}/fixed.cpp
+  ${hockey_dos_dir}/libc.cpp
+  ${hockey_dos_dir}/start.cpp
 )
-target_link_libraries(hockey_dos_runtime PRIVATE hockey_compile_flags)
+# dos.h is the DOS port's way to DOS and the BIOS too.
+target_include_directories(hockey_dos_runtime PUBLIC ${hockey_dos_dir})
+target_link_libraries(hockey_dos_runtime PRIVATE hockey_bits hockey_compile_flags)
 
-set(hockey_dos_script ${hockey_dos_dir}/runtime/hockey.ld)
+set(hockey_dos_script ${hockey_dos_dir}/hockey.ld)
 # After the console in the link: the runtime gives what the console calls.
 target_link_libraries(hockey_console PUBLIC hockey_dos_runtime)
 target_link_options(hockey PRIVATE -T ${hockey_dos_script}
@@ -35,7 +38,6 @@ include(packaging/dos/package.cmake)
 # SCREEN.COM, the DOS tests' look at the screen (tests/dos/screen.cpp):
 # built by `cmake --build build-dos --target screen_com` for .ci/dos.
 add_executable(screen_dump EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/dos/screen.cpp)
-target_include_directories(screen_dump PRIVATE ${hockey_dos_dir})
 target_link_libraries(screen_dump PRIVATE hockey_dos_runtime hockey_compile_flags)
 target_link_options(screen_dump PRIVATE -T ${hockey_dos_script}
   -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none)
