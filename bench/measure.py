@@ -29,7 +29,7 @@ def build_all():
     sh("cmake", "--build", build, stdout=subprocess.DEVNULL)
     for name in ("empty", "plain", "gen"):
         sh("gcc", "-O2", "-o", os.path.join(build, name), os.path.join(root, "bench", name + ".c"))
-    sh("gcc", "-O2", "-static", "-o", os.path.join(build, "peak"), os.path.join(root, "tests", "peak.c"))
+    sh("gcc", "-O2", "-static", "-o", os.path.join(build, "peak"), os.path.join(root, "tests", "harness", "peak.c"))
     os.makedirs(inputs, exist_ok=True)
     distinct = "".join("P%d %d 180 75 10 20 8 1 %d\n" % (k, 20 + k, 0 if k < 23 else 1)
                        for k in range(24))

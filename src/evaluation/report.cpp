@@ -18,6 +18,8 @@ bool same(float a, float b) {
   return is_nan(a) ? is_nan(b) : a == b;
 }
 
+// The report's text, in code page 850 as the dialogue's: \202 is é, \207 ç,
+// \243 ú and \306 ã.
 void write_report(const joga &p, float m) {
   write_text("A maior m\202dia \202 do ");
   write_text(p.nome);
