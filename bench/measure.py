@@ -68,7 +68,7 @@ def write_calls(input_name):
 
 def timed(argv, stdin_path=None, feeder=None):
     """Wall time and peak resident memory (KiB) of one run of argv. The peak
-    is taken by the small launcher tests/peak.c: a child forked from this
+    is taken by the small launcher tests/harness/peak.c: a child forked from this
     Python process would count Python's memory as its own."""
     report = os.path.join(build, "peak.txt")
     stdin = open(stdin_path, "rb") if stdin_path else None

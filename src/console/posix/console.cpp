@@ -85,9 +85,7 @@ void console_start(Encoding redirected) {
 void console_end() {
   end_line();
   flush_output();
-  if (tell_input_fault()) {
-    leave_terminal();
-    _exit(2);
-  }
+  bool told = tell_input_fault();
   leave_terminal();
+  if (told) _exit(2);
 }

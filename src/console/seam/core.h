@@ -34,11 +34,12 @@ void ask_again();
 void end_line();
 
 // What the console tells on standard error, each on a line of its own:
-// "hockey: ", the message, and ": " and the reason where there is one.
+// "hockey: ", the message's text (messages.cpp), and ": " and the reason
+// where there is one.
 enum class Message {
-  write_failed, // cannot write the output
-  read_failed,  // cannot read the input
-  utf16_input,  // the input is UTF-16; save it as UTF-8 or code page 850
+  write_failed, // a write of the output failed
+  read_failed,  // a read of the input failed
+  utf16_input,  // the input began with UTF-16's byte-order mark
 };
 
 // Tells `message` through the port's write_error, with `reason`, the

@@ -46,7 +46,7 @@ BOOL WINAPI end_by_control(DWORD event) {
 }
 
 // The error of a write that failed, or that wrote nothing.
-DWORD write_error(BOOL ok) {
+DWORD error_of_write(BOOL ok) {
   return ok ? ERROR_WRITE_FAULT : GetLastError();
 }
 
@@ -93,7 +93,7 @@ void write_file(const char *bytes, std::size_t size) {
   while (size > 0) {
     DWORD n = 0;
     BOOL ok = WriteFile(output, bytes, at_most(size, 1 << 30), &n, nullptr);
-    if (!ok || n == 0) fail_output(write_error(ok));
+    if (!ok || n == 0) fail_output(error_of_write(ok));
     bytes += n;
     size -= n;
   }
@@ -109,7 +109,7 @@ void write_console(const char *bytes, std::size_t size) {
     for (DWORD done = 0; done < count;) {
       DWORD n = 0;
       BOOL ok = WriteConsoleW(output, units + done, count - done, &n, nullptr);
-      if (!ok || n == 0) fail_output(write_error(ok));
+      if (!ok || n == 0) fail_output(error_of_write(ok));
       done += n;
     }
     bytes += count;

@@ -1,5 +1,4 @@
 # The Windows port: the process's standard handles, a console in UTF-16.
-target_sources(hockey_console PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/console.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/streams.cpp
-)
+foreach(file console streams)
+  target_sources(hockey_console PRIVATE ${CMAKE_CURRENT_LIST_DIR}/${file}.cpp)
+endforeach()
