@@ -86,10 +86,10 @@ TEST(CodePage, OutputToATerminalIsUtf8) {
 }
 
 TEST(CodePage, ClearScreenOnlyWhereTheTerminalTakesControls) {
-  open_memory("", 1, {.utf8_output = true, .control_sequences = true});
+  open_memory("", 1, {.utf8_output = true, .controls = true});
   clear_screen();
   EXPECT_EQ(memory_output(), dialogue::clear);
-  open_memory("", 1, {.utf8_output = true, .control_sequences = false});
+  open_memory("", 1, {.utf8_output = true, .controls = false});
   clear_screen();
   EXPECT_EQ(memory_output(), "");
 }

@@ -42,7 +42,7 @@ std::string screen_after_run(MemoryTerminal terminal) {
 }
 
 TEST(Layout, ReportsAtFortyColumns) {
-  EXPECT_EQ(screen_after_run({.control_sequences = true, .width = 40}),
+  EXPECT_EQ(screen_after_run({.controls = true, .width = 40}),
             "A maior m\202dia \202 do Rui com  58.00\n"
             "pontos.\n"
             " Tem 25 anos, pesa 75 kilos, seu factor\n"
@@ -72,11 +72,11 @@ TEST(Layout, ReportsFitEveryWidth) {
   for (int width = 1; width <= 300; ++width) {
     SCOPED_TRACE("width " + std::to_string(width));
     layout::expect_laid_out(
-        screen_after_run({.control_sequences = true, .width = width}), reports,
+        screen_after_run({.controls = true, .width = width}), reports,
         static_cast<std::size_t>(width), layout::bytes, "\n", "A");
     layout::expect_laid_out(
         screen_after_run(
-            {.utf8_output = true, .control_sequences = true, .width = width}),
+            {.utf8_output = true, .controls = true, .width = width}),
         in_utf8, static_cast<std::size_t>(width), layout::utf8_characters, "\n",
         "A");
   }
@@ -178,7 +178,7 @@ TEST(Layout, ParagraphStartsOnALineOfItsOwn) {
       {"abc", true, "abc" + clear + "R\n"},
   };
   for (auto &c : cases) {
-    open_memory("", 1, {.control_sequences = c.controls, .width = 80});
+    open_memory("", 1, {.controls = c.controls, .width = 80});
     write_text(c.before);
     if (c.controls) clear_screen();
     start_paragraph();
@@ -320,11 +320,11 @@ TEST(Layout, QuestionIsAskedAgainAfterAStop) {
     MemoryTerminal terminal;
     std::string again;
   } cases[] = {
-      {{.control_sequences = true, .width = 80},
+      {{.controls = true, .width = 80},
        std::string("\r\033[K") + name_prompt(2)},
       {{.width = 80}, std::string("\r") + name_prompt(2)},
       {{.width = 12}, "\rDigite o\nnome do 2\247\njogador: "},
-      {{.control_sequences = true}, ""}, // redirected: nothing
+      {{.controls = true}, ""}, // redirected: nothing
   };
   for (auto &c : cases) {
     open_memory("0", 1 << 20, c.terminal);
@@ -346,7 +346,7 @@ TEST(Layout, QuestionIsAskedAgainAfterAStop) {
 TEST(Layout, RedirectedOutputGetsNothingAdded) {
   std::string text;
   for (int k = 0; k < 40; ++k) text += "palavra ";
-  open_memory("", 1, {.control_sequences = true});
+  open_memory("", 1, {.controls = true});
   write_text("abc");
   clear_screen();
   start_paragraph();

@@ -41,7 +41,7 @@ void open_memory(std::string_view in, std::size_t chunk,
   port.table = terminal.table;
   port.width = terminal.width;
   port.echo = terminal.echo;
-  port.control_sequences = terminal.control_sequences;
+  port.control_sequences = terminal.controls;
   console_open(port);
 }
 

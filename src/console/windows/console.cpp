@@ -181,10 +181,12 @@ void console_start(Encoding redirected) {
 }
 
 // A read error, or input in UTF-16, is told once the players entered are
-// reported, with status 2, as on every platform.
+// reported, with status 2, as on every platform; on a console of the
+// program's own, before the wait for Enter, so that it is seen.
 void console_end() {
   end_line();
-  if (waits) wait_for_enter();
   flush_output();
-  if (tell_input_fault()) ExitProcess(2);
+  bool told = tell_input_fault();
+  if (waits) wait_for_enter();
+  if (told) ExitProcess(2);
 }
