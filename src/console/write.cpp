@@ -125,6 +125,12 @@ void new_line() {
   line.column = 0;
 }
 
+// A line broken by the layout, not by the program.
+void wrap_line() {
+  if (open_port.wraps_marked) emit("\r", 1);
+  new_line();
+}
+
 void put_blanks(std::size_t n) {
   static const char blanks[] = "                ";
   for (std::size_t k; n > 0; n -= k) {
@@ -141,7 +147,7 @@ void place_word() {
   if (!line.glued) {
     if (line.column > 0 &&
         line.column + line.blanks + line.size > layout_width()) {
-      new_line();
+      wrap_line();
       line.blanks = 0;
     } else if (line.column == 0 && line.blanks + line.size > layout_width()) {
       line.blanks = 0;

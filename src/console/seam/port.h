@@ -33,6 +33,10 @@ struct Port {
   int width = 0;
   bool echo = false;     // the input is typed at that terminal, which echoes it
   bool controls = false; // that terminal takes control sequences
+  // A line that the layout breaks ends with "\r\n", a line end of the
+  // program's own with "\n", so that a terminal that keeps the text can tell
+  // the program's lines from the rows they took.
+  bool wraps_marked = false;
   // The input is redirected, and may begin with a byte-order mark, as
   // editors on Windows write one: UTF-8's is skipped and makes the input
   // UTF-8 whatever the port said; UTF-16's ends the input at once.
