@@ -46,10 +46,20 @@ const types = {
   '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `siteDir`. What it is asked for is counted in `served`; with
-// `offline` set every connection is dropped, as with no network, the files
-// named in `missing` are not found, and those in `changed` have the text
-// given there instead of their own, as from another build.
+// The copy of a file that a browser takes, as a static server picks it: the
+// brotli one, else the gzip one, where the browser accepts it.
+function encoded(file, accepted) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']])
+    if (new RegExp(`\\b${encoding}\\b`).test(accepted || '') && fs.existsSync(file + suffix))
+      return { encoding, file: file + suffix };
+  return { encoding: null, file };
+}
+
+// Serves `siteDir`, each file compressed as the browser accepts. What it is
+// asked for is counted in `served`; with `offline` set every connection is
+// dropped, as with no network, the files named in `missing` are not found,
+// and those in `changed` have the text given there instead of their own,
+// as from another build.
 function serve(siteDir) {
   const state = { offline: false, missing: new Set(), changed: new Map(), served: [] };
   const server = http.createServer((request, response) => {
@@ -65,8 +75,14 @@ function serve(siteDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(state.changed.get(name) ?? fs.readFileSync(file));
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    if (state.changed.has(name)) {
+      response.writeHead(200, headers).end(state.changed.get(name));
+      return;
+    }
+    const copy = encoded(file, request.headers['accept-encoding']);
+    if (copy.encoding) Object.assign(headers, { 'Content-Encoding': copy.encoding, Vary: 'Accept-Encoding' });
+    response.writeHead(200, headers).end(fs.readFileSync(copy.file));
   });
   server.keepAliveTimeout = 100; // so that a dropped network is soon seen
   return new Promise((done) => server.listen(0, '127.0.0.1', () => {

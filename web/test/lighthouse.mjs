@@ -1,36 +1,54 @@
 // Lighthouse's audits of the site, in Debian's Chromium, as a desktop and
-// as a phone: Accessibility and Best Practices at 100, SEO at least 90.
-// The scores, and every audit that fell short, are printed.
+// as a phone: all four categories at 100, but a phone's performance at
+// least 95 with its first contentful paint within 1.8 s under Lighthouse's
+// throttling. The scores, the paint and blocking times, and every audit
+// that fell short, are printed.
 //
-//   node web/test/lighthouse.mjs BUILD_WEB
+//   node web/test/lighthouse.mjs BUILD_WEB [SITE]
+//
+// SITE, the site's folder, is BUILD_WEB/site unless given.
 import path from 'path';
 import common from './common.js';
 
 const { check, runChecks, serve, launch, packages } = common;
 const buildDir = path.resolve(process.argv[2]);
+const siteDir = path.resolve(process.argv[3] ?? path.join(buildDir, 'site'));
 const from = packages(buildDir);
 const lighthouse = (await import(from.resolve('lighthouse'))).default;
 const desktopConfig = (await import(from.resolve('lighthouse/core/config/desktop-config.js'))).default;
 
-const wanted = { accessibility: 100, 'best-practices': 100, seo: 90 };
+const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+const wanted = {
+  desktop: { performance: 100, accessibility: 100, 'best-practices': 100, seo: 100 },
+  mobile: { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 },
+};
+const firstPaintAtMost = { desktop: Infinity, mobile: 1800 }; // ms
+const timings = ['first-contentful-paint', 'largest-contentful-paint', 'speed-index',
+  'total-blocking-time', 'max-potential-fid', 'cumulative-layout-shift'];
 
 async function audit(site, port, form, config) {
   const { lhr } = await lighthouse(`${site.origin}/`, {
-    port, output: 'json', logLevel: 'error', onlyCategories: Object.keys(wanted),
+    port, output: 'json', logLevel: 'error', onlyCategories: categories,
   }, config);
   const scores = Object.fromEntries(Object.entries(lhr.categories)
     .map(([id, c]) => [id, Math.round(c.score * 100)]));
   console.log(`lighthouse ${lhr.lighthouseVersion}, ${form}: ${JSON.stringify(scores)}`);
+  console.log(`  ${timings.map((id) => `${id} ${lhr.audits[id].displayValue}`).join(', ')}`);
   const short = Object.values(lhr.audits).filter((a) =>
     a.score !== null && a.score < 1 && a.scoreDisplayMode !== 'informative' &&
     a.scoreDisplayMode !== 'manual' && a.scoreDisplayMode !== 'notApplicable');
-  for (const id of Object.keys(wanted))
-    check(`lighthouse ${form}: ${id} ${scores[id]} (at least ${wanted[id]})`,
-      scores[id] >= wanted[id], short.map((a) => `  ${a.id}: ${a.title}`).join('\n'));
+  const detail = short.map((a) => `  ${a.id}: ${a.title} ${a.displayValue ?? ''}`).join('\n');
+  for (const id of categories)
+    check(`lighthouse ${form}: ${id} ${scores[id]} (at least ${wanted[form][id]})`,
+      scores[id] >= wanted[form][id], detail);
+  const paint = lhr.audits['first-contentful-paint'].numericValue;
+  if (firstPaintAtMost[form] !== Infinity)
+    check(`lighthouse ${form}: first contentful paint ${Math.round(paint)} ms ` +
+      `(at most ${firstPaintAtMost[form]})`, paint <= firstPaintAtMost[form], detail);
 }
 
 await runChecks(async () => {
-  const site = await serve(path.join(buildDir, 'site'));
+  const site = await serve(siteDir);
   const browser = await launch(buildDir, ['--remote-debugging-port=0']);
   try {
     const port = Number(new URL(browser.wsEndpoint()).port);
