@@ -96,19 +96,20 @@ function say(text) {
   });
 }
 
-// The program's output as it reads. A line the layout broke ends "\r\n"
-// (the web port asks for that), the program's own lines "\n": at a break
-// the layout dropped a blank, which comes back. The program's clearing of
-// the screen ends a line of the log, and clears the transcript's screen;
-// other control sequences are left out.
+// The program's output as it reads. A line the layout broke ends with a
+// carriage return for each blank the break left out, one more, and a line
+// feed (the web port asks for that); the program's own lines end with the
+// line feed alone. The blanks come back where the layout broke a line. The
+// program's clearing of the screen ends a line of the log, and clears the
+// transcript's screen; other control sequences are left out.
 const outputText = new TextDecoder();
-let broken = ''; // a carriage return that ended the last piece of output
+let broken = ''; // carriage returns that ended the last piece of output
 
 function heard(bytes) {
   let text = broken + outputText.decode(bytes, { stream: true });
-  broken = text.endsWith('\r') ? '\r' : '';
-  if (broken) text = text.slice(0, -1);
-  text = text.replace(/\r\n/g, ' ');
+  broken = /\r*$/.exec(text)[0];
+  text = text.slice(0, text.length - broken.length)
+    .replace(/(\r+)\n/g, (_, returns) => ' '.repeat(returns.length - 1));
   record(text);
   say(text.replace(/\x1b\[H\x1b\[2J|\x1b\[2J/g, '\n').replace(/\x1b\[[0-9;?]*[A-Za-z]/g, ''));
 }

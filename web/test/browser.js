@@ -275,24 +275,49 @@ async function midRunChecks(page, label, shot) {
       ...wordWrap(endings[130], await cols(page))].slice(-3).join('\n'));
 }
 
+// The site's files, and the total size of each kind of copy: the files
+// as they are, their gzip copies and their brotli ones.
 function siteSize() {
-  let total = 0;
+  const total = { raw: 0, gz: 0, br: 0 };
   const walk = (dir) => {
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       const file = path.join(dir, entry.name);
       if (entry.isDirectory()) walk(file);
-      else total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+      else total[/\.(gz|br)$/.test(file) ? file.slice(-2) : 'raw'] += fs.statSync(file).size;
     }
   };
   walk(siteDir);
   return total;
 }
 
+// Beside every file of the site its gzip and its brotli copy, each giving
+// the file back.
+function compressedCopies() {
+  const faults = [];
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const file = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else if (!/\.(gz|br)$/.test(file)) {
+        const bytes = fs.readFileSync(file);
+        for (const [suffix, unpack] of [['.gz', zlib.gunzipSync], ['.br', zlib.brotliDecompressSync]])
+          if (!fs.existsSync(file + suffix) || !unpack(fs.readFileSync(file + suffix)).equals(bytes))
+            faults.push(path.relative(siteDir, file) + suffix);
+      }
+    }
+  };
+  walk(siteDir);
+  return faults;
+}
+
 async function main() {
   fs.mkdirSync(shotDir, { recursive: true });
   const size = siteSize();
-  console.log(`site: ${(size / 1024).toFixed(1)} KiB gzipped`);
-  check('the site is at most 200 KiB gzipped', size <= 200 * 1024, `${size} bytes`);
+  const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+  console.log(`site: ${kib(size.raw)}, ${kib(size.gz)} gzipped, ${kib(size.br)} in brotli`);
+  check('the site is at most 200 KiB gzipped', size.gz <= 200 * 1024, `${size.gz} bytes`);
+  same('every file of the site has a gzip and a brotli copy beside it that give it back',
+    compressedCopies(), []);
 
   const site = await serve(siteDir);
   const { origin } = site;

@@ -189,10 +189,12 @@ async function runEnd(page) {
   return found.length === 1 ? Number(found[0]) : null;
 }
 
-// A new evaluation, from the end of the last: "Nova avaliação", and the
-// first prompt on a screen of its own.
+// A new evaluation, from the end of the last: "Nova avaliação", confirmed
+// where the page asks (the last run took answers), and the first prompt on
+// a screen of its own.
 async function again(page) {
   await page.click('#again');
+  if (await page.$eval('#confirm', (d) => d.open)) await page.click('#confirm-yes');
   await page.waitForFunction((prompt, ends) => {
     const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')]
       .map((d) => d.textContent);

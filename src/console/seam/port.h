@@ -33,9 +33,10 @@ struct Port {
   int width = 0;
   bool echo = false;     // the input is typed at that terminal, which echoes it
   bool controls = false; // that terminal takes control sequences
-  // A line that the layout breaks ends with "\r\n", a line end of the
-  // program's own with "\n", so that a terminal that keeps the text can tell
-  // the program's lines from the rows they took.
+  // A line that the layout breaks ends with a carriage return for each blank
+  // the break left out, one more, and the line feed; a line end of the
+  // program's own is the line feed alone. So a terminal that keeps the text
+  // can tell the program's lines, blanks and all, from the rows they took.
   bool wraps_marked = false;
   // The input is redirected, and may begin with a byte-order mark, as
   // editors on Windows write one: UTF-8's is skipped and makes the input
