@@ -193,6 +193,7 @@ async function runEnd(page) {
 // where the page asks (the last run took answers), and the first prompt on
 // a screen of its own.
 async function again(page) {
+  await page.evaluate(() => document.getElementById('confirm').close());
   await page.click('#again');
   if (await page.$eval('#confirm', (d) => d.open)) await page.click('#confirm-yes');
   await page.waitForFunction((prompt, ends) => {
@@ -231,8 +232,47 @@ async function typeAnswers(page, lines, endByCtrlD, pasted) {
   if (endByCtrlD) await ctrl(page, 'KeyD');
 }
 
+// 24 players, every one with other numbers; the continue answer is 0 for
+// all, and the 24th's is asked for all the same.
+function roster() {
+  const lines = [];
+  for (let k = 1; k <= 24; k++)
+    lines.push(`J${k}`, `${18 + (k * 7) % 19}`, `${160 + (k * 13) % 40}`,
+      `${60 + (k * 11) % 30}.5`, `${(k * 17) % 31}`, `${10 + k}`,
+      `${(k * 5) % 23}`, `${1 + (k % 4) / 4}`, '0');
+  return lines;
+}
+
+// The program's questions, as the log and the screen have them.
+const banner = 'Vamos fazer a avaliação dos jogadores de hockey:';
+const questions = ['Digite a idade do jogador:', 'Digite a altura(cm):', 'Digite peso(kg):',
+  'Digite os golos do ultimo campeonato :',
+  'Digite o numero de presenças no ultimo campeonato:',
+  'Digite as penalidades em minutos:', 'Digite o factor confederaçao:'];
+const contPrompt = 'Se quiseres continuar prima 0 (zero)  se não prima qualquer outro caracter: ';
+
+// The lines of a dialogue, each question with the answer it took, for
+// `lines` that the program takes every one of, a player at a time.
+function dialogueLines(lines) {
+  const shown = [banner];
+  for (let k = 0; k < lines.length; k++) {
+    const player = Math.floor(k / 9) + 1;
+    const asked = [`Digite o nome do ${player}º jogador: `, ...questions, contPrompt][k % 9];
+    shown.push(asked + lines[k]);
+  }
+  return shown;
+}
+
+// The entries of the screen-reader log in the section of the run in
+// progress or of the last, or of the one `back` sections before it.
+const heard = (page, back = 0) => page.evaluate((k) => {
+  const sections = [...document.querySelectorAll('#spoken section')];
+  const section = sections[sections.length - 1 - k];
+  return section ? [...section.querySelectorAll('p')].map((p) => p.textContent) : null;
+}, back);
+
 module.exports = {
   check, same, runChecks, count, serve, packages, launch, viewports, namePrompt,
   open, watch, screen, drawn, waitForText, endings, wordWrap, runEnd, again, cols,
-  typeLine, ctrl, typeAnswers,
+  typeLine, ctrl, typeAnswers, roster, heard, banner, questions, contPrompt, dialogueLines,
 };
