@@ -10,7 +10,6 @@ Terminal.strings.promptLabel = inputLabel;
 
 const term = new Terminal({
   convertEol: true, // the program ends its lines with a line feed alone
-  cursorBlink: true,
   fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
   fontSize: fontSize(),
   scrollback: 1000,
@@ -20,13 +19,18 @@ const fit = new FitAddon.FitAddon();
 term.loadAddon(fit);
 const frame = document.getElementById('frame');
 const box = document.getElementById('terminal');
-term.open(box);
-// Tab and Shift+Tab are the page's: they move the focus between the
-// terminal and the controls, as everywhere else on the web.
-term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-// The input is described by the question it waits to answer.
-term.textarea.setAttribute('aria-describedby', 'asked');
 const asked = document.getElementById('asked');
+
+// Puts the terminal on the page. Tab and Shift+Tab are the page's: they
+// move the focus between the terminal and the controls, as everywhere
+// else on the web. The input is described by the question it waits to
+// answer.
+function openTerminal() {
+  term.open(box);
+  term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  term.textarea.setAttribute('aria-describedby', 'asked');
+  term.onData(typed);
+}
 
 // A phone held upright gets a smaller font, so that a line holds more.
 function fontSize() {
@@ -183,7 +187,7 @@ function hand(run, text) {
 // off the line; returns what takes it off the screen.
 function erase(run) {
   let lastOne = null;
-  for (lastOne of graphemes.segment(run.line));
+  for (lastOne of graphemes(run.line));
   if (!lastOne) return '';
   run.line = run.line.slice(0, lastOne.index);
   let n = 0;
@@ -242,7 +246,6 @@ function typed(data) {
   record(`${run.line}^C\n`);
   finish(run, interrupted);
 }
-term.onData(typed);
 
 // How a run ended, by the program's exit status, in plain words: 1 is an
 // input that ended before any player was complete.
@@ -270,7 +273,6 @@ function showControls(during) {
 function openInput(open) {
   term.textarea.disabled = !open;
   term.textarea.setAttribute('aria-label', open ? inputLabel : closedLabel);
-  term.options.cursorBlink = open;
 }
 
 // Asks before a reload or closing the tab throws a run's answers away.
@@ -399,7 +401,7 @@ controls.restart.addEventListener('click', () => {
     start();
   };
   if (running?.answered) {
-    confirmFirst('Recomeçar a avaliação? As respostas dadas perdem-se.', 'Recomeçar',
+    confirmFirst('Recomeçar a avaliação? As respostas já dadas são descartadas.', 'Recomeçar',
       restart);
   } else {
     restart();
@@ -421,7 +423,19 @@ if ('serviceWorker' in navigator)
   navigator.serviceWorker.register('sw.js').catch((error) =>
     console.warn('Sem funcionamento fora de linha:', error));
 
-refit();
-new ResizeObserver(refit).observe(frame);
-addEventListener('resize', refit);
-start();
+// The page starts in steps, each a task of its own, so that none holds a
+// slow phone's page for long: the terminal put on the page, fitted, and
+// the program started, its code fetched from the first.
+const nextTask = () => new Promise((done) => setTimeout(done));
+program = compiled();
+program.catch(() => {}); // a failure is told when the first run waits for it
+(async () => {
+  await nextTask();
+  openTerminal();
+  await nextTask();
+  refit();
+  new ResizeObserver(refit).observe(frame);
+  addEventListener('resize', refit);
+  await nextTask();
+  start();
+})();

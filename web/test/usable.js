@@ -361,7 +361,7 @@ async function restart(page) {
   const dialog = (await tree(page)).find((n) => n.role === 'dialog');
   same('"Recomeçar" with answers given asks first, in Portuguese',
     [dialog?.name, await treeHas(page, 'Cancelar')],
-    ['Recomeçar a avaliação? As respostas dadas perdem-se.', true]);
+    ['Recomeçar a avaliação? As respostas já dadas são descartadas.', true]);
   await noViolation(page, 'with the question open');
   await shot(page, 'desktop-confirm.png');
   await page.keyboard.press('Enter'); // "Cancelar", which has the focus
