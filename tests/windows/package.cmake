@@ -1,15 +1,21 @@
 # Makes the Windows zip with cpack, as a user of the build would, and checks
 # what it holds: in hockey-VERSION-win64/, the stripped hockey.exe with its
-# version resource, LEIAME.TXT, README.TXT, the licence and the two example
-# inputs, the texts with CR LF line ends. Then builds the program again in
-# another tree and checks that its zip has the same bytes.
+# version resource and no time stamp but the commit's, LEIAME.TXT,
+# README.TXT, the licence and the two example inputs, the texts with CR LF
+# line ends. Then checks that the zip has the same bytes from another build
+# tree, and packed again with SOURCE_DATE_EPOCH set to the commit's time.
 #
 #   cmake -DBUILD=... -DWORK=... -DVERSION=... -DSOURCE=... -DTOOLCHAIN=...
 #         -DGENERATOR=... -DWINDRES=... -P package.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(ENV{SOURCE_DATE_EPOCH} 1766534400) # one time for both zips
+# As a user builds: the zip's one time is then the commit's.
+unset(ENV{SOURCE_DATE_EPOCH})
+find_program(GIT git REQUIRED)
+execute_process(COMMAND ${GIT} -C ${SOURCE} log -1 --format=%ct
+  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
 
 function(make_zip build out)
   execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP
@@ -55,10 +61,34 @@ if(NOT mark STREQUAL "efbbbf")
   message(FATAL_ERROR "LEIAME.TXT starts with ${mark}, not UTF-8's mark")
 endif()
 
-# hockey.exe is stripped, and carries the project's version for Explorer.
+# hockey.exe is stripped, as it was built (nothing in packing changes it),
+# and carries the project's version for Explorer.
+# Unstripped it is four times the 128 KiB that docs/windows.md promises.
 file(SIZE ${unpacked}/hockey.exe size)
-if(size GREATER 200000)
-  message(FATAL_ERROR "hockey.exe is ${size} bytes: not stripped")
+if(size GREATER 131072)
+  message(FATAL_ERROR "hockey.exe is ${size} bytes: not stripped, or over "
+    "the 128 KiB that docs/windows.md gives")
+endif()
+file(SHA256 ${unpacked}/hockey.exe packed)
+file(SHA256 ${BUILD}/hockey.exe built)
+if(NOT packed STREQUAL built)
+  message(FATAL_ERROR "the zip's hockey.exe is not the one built")
+endif()
+
+# The PE header's time stamp (its file header, at the offset that 0x3C
+# holds, 4 bytes after the signature and 4 more) is 0 or the commit's time.
+function(read_le32 file offset out)
+  file(READ ${file} hex OFFSET ${offset} LIMIT 4 HEX)
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" hex "${hex}")
+  math(EXPR value "0x${hex}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+read_le32(${unpacked}/hockey.exe 60 pe)
+math(EXPR at "${pe} + 8")
+read_le32(${unpacked}/hockey.exe ${at} stamp)
+if(NOT stamp EQUAL 0 AND NOT stamp EQUAL commit_time)
+  message(FATAL_ERROR "hockey.exe's PE header is stamped ${stamp}, neither 0 "
+    "nor the commit's time ${commit_time}")
 endif()
 execute_process(COMMAND ${WINDRES} -i ${unpacked}/hockey.exe -O rc
   OUTPUT_VARIABLE resources RESULT_VARIABLE failed)
@@ -84,4 +114,13 @@ file(SHA256 ${WORK}/again-zip/${top}.zip second)
 if(NOT first STREQUAL second)
   message(FATAL_ERROR "two builds gave different zips")
 endif()
-message(STATUS "${zip}: ${listing}, ${size} bytes of hockey.exe, reproducible")
+# SOURCE_DATE_EPOCH, set, is the time the zip takes, whenever it is packed.
+set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+make_zip(${BUILD} ${WORK}/stamped)
+file(SHA256 ${WORK}/stamped/${top}.zip stamped)
+if(NOT first STREQUAL stamped)
+  message(FATAL_ERROR "packed with SOURCE_DATE_EPOCH=${commit_time}, the "
+    "commit's time, the zip differs from the one packed without it")
+endif()
+message(STATUS "${zip}: ${listing}, ${size} bytes of hockey.exe stamped "
+  "${stamp}, reproducible")
