@@ -16,12 +16,14 @@ target_sources(hockey PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
 target_link_options(hockey PRIVATE -Wl,--no-insert-timestamp
   $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-# The texts with Windows' line ends, CR LF. LEIAME.TXT starts with UTF-8's
-# byte order mark, by which every Notepad knows its accents.
+# The texts with Windows' line ends, CR LF. LEIAME.TXT and README.TXT start
+# with UTF-8's byte order mark, by which every Notepad knows their accents.
+# The examples are as their names say: code page 850, and UTF-8 as Notepad
+# saves it, without the mark.
 set(hockey_windows_texts)
 foreach(pair
     "packaging/windows/LEIAME.TXT;LEIAME.TXT;bom"
-    "packaging/windows/README.TXT;README.TXT;"
+    "packaging/windows/README.TXT;README.TXT;bom"
     "LICENSE;LICENSE.TXT;"
     "packaging/windows/exemplo.txt;exemplo.txt;"
     "packaging/windows/exemplo-utf8.txt;exemplo-utf8.txt;")

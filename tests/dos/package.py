@@ -72,6 +72,15 @@ def main():
            and "KEYB PO 850" in leiame.decode("cp850"))
     expect("LEIAME.TXT: answers from a file",
            b"HOCKEY < EXEMPLO.TXT > RESULT.TXT" in leiame)
+    # It fits an 80-column screen, and each heading's underline is as long
+    # as the heading (a byte a character).
+    lines = leiame.split(b"\r\n")
+    for number, line in enumerate(lines, 1):
+        expect("LEIAME.TXT:%d: %d characters" % (number, len(line)),
+               len(line) <= 79)
+        if number > 1 and line and set(line) <= set(b"=-"):
+            expect("LEIAME.TXT:%d: an underline as long as its heading"
+                   % number, len(line) == len(lines[number - 2]))
 
     with open(os.path.join(unpacked, "RUN.BAT"), "wb") as f:
         f.write(dosbox.batch_lines(["HOCKEY < EXEMPLO.TXT > RESULT.TXT"]
@@ -83,6 +92,9 @@ def main():
     result = os.path.join(unpacked, "RESULT.TXT")
     expect("EXEMPLO.TXT answered as on Linux", os.path.exists(result)
            and open(result, "rb").read() == want)
+    # Its best player is the accented one, so that a wrong encoding shows.
+    expect("EXEMPLO.TXT's best is Jo\u00e3o",
+           "do Jo\u00e3o com".encode("cp850") in want)
     expect("status 0", dosbox.statuses(unpacked, ["R"])["R"] == 0)
 
     # The same commit gives the same zip: from another tree, and with
