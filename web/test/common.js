@@ -263,6 +263,17 @@ function dialogueLines(lines) {
   return shown;
 }
 
+// The terminal's input as the accessibility tree has it, if it has one.
+async function textbox(page) {
+  const found = [];
+  const walk = (node) => {
+    if (node.role === 'textbox') found.push(node);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  return found.length === 1 ? found[0] : null;
+}
+
 // The entries of the screen-reader log in the section of the run in
 // progress or of the last, or of the one `back` sections before it.
 const heard = (page, back = 0) => page.evaluate((k) => {
@@ -274,5 +285,5 @@ const heard = (page, back = 0) => page.evaluate((k) => {
 module.exports = {
   check, same, runChecks, count, serve, packages, launch, viewports, namePrompt,
   open, watch, screen, drawn, waitForText, endings, wordWrap, runEnd, again, cols,
-  typeLine, ctrl, typeAnswers, roster, heard, banner, questions, contPrompt, dialogueLines,
+  typeLine, ctrl, typeAnswers, roster, heard, banner, questions, contPrompt, dialogueLines, textbox,
 };

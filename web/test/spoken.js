@@ -8,7 +8,7 @@
 
 const {
   same, check, viewports, open, screen, endings, runEnd, again, typeLine, ctrl, typeAnswers,
-  roster, heard, banner, contPrompt, dialogueLines,
+  roster, heard, banner, contPrompt, dialogueLines, textbox,
 } = require('./common');
 
 const answers = (text) => text.split(' ');
@@ -29,14 +29,8 @@ const tieHeard = (() => {
 // The description of the terminal's input in the accessibility tree, and
 // whether it is disabled there.
 async function input(page) {
-  const found = [];
-  const walk = (node) => {
-    if (node.role === 'textbox') found.push(node);
-    for (const child of node.children || []) walk(child);
-  };
-  walk(await page.accessibility.snapshot());
-  return found.length === 1 ? { description: found[0].description, disabled: !!found[0].disabled }
-    : found;
+  const found = await textbox(page);
+  return found && { description: found.description, disabled: !!found.disabled };
 }
 
 async function atWidth(browser, origin, seen, label, viewport) {

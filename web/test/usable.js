@@ -17,7 +17,7 @@ const fs = require('fs');
 const path = require('path');
 const {
   check, same, runChecks, serve, packages, launch, viewports, namePrompt, open, watch,
-  screen, drawn, waitForText, endings, runEnd, again, cols, typeAnswers,
+  screen, drawn, waitForText, endings, runEnd, again, cols, typeAnswers, textbox,
 } = require('./common');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -60,17 +60,6 @@ async function tree(page) {
   };
   walk(await page.accessibility.snapshot());
   return texts;
-}
-
-// The terminal's input as the accessibility tree has it.
-async function textbox(page) {
-  const found = [];
-  const walk = (node) => {
-    if (node.role === 'textbox') found.push(node);
-    for (const child of node.children || []) walk(child);
-  };
-  walk(await page.accessibility.snapshot());
-  return found.length === 1 ? found[0] : null;
 }
 
 const treeHas = async (page, text) =>
