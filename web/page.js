@@ -302,6 +302,7 @@ function finish(run, ending) {
 let keyHeld = false;
 addEventListener('keydown', () => { keyHeld = true; }, true);
 addEventListener('keyup', () => { keyHeld = false; }, true);
+addEventListener('blur', () => { keyHeld = false; }); // its keyup goes elsewhere
 
 // The program's compiled code, fetched and compiled once.
 async function compiled() {
@@ -335,6 +336,8 @@ async function start() {
   ran = true;
   term.write(modes);
   openInput(true);
+  outputText.decode(); // nothing of the last run's output carries over
+  broken = '';
   newSection();
   asked.textContent = '';
   term.focus();
