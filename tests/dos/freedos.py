@@ -233,7 +233,8 @@ class Qmp:
 # QEMU's key codes for the characters the typed sessions type.
 KEYS = {" ": ["spc"], "\n": ["ret"], ".": ["dot"], "-": ["minus"],
         "/": ["slash"], "\\": ["backslash"], ":": ["shift", "semicolon"],
-        "%": ["shift", "5"], "_": ["shift", "minus"]}
+        "%": ["shift", "5"], "_": ["shift", "minus"],
+        "<": ["shift", "comma"], ">": ["shift", "dot"]}
 
 
 def keys_of(character):

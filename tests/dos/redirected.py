@@ -63,6 +63,28 @@ def check_usage(work, expected, status):
     return 0 if ok else 1
 
 
+# FreeDOS's printer device, in the cooked mode DOS opens it in, stops
+# writing at a 1Ah byte: the run ends with status 2, the message naming a
+# device that took part of the output, not a full disk.
+SHORT_DEVICE = b"hockey: cannot write the output: Device took only part of it"
+
+
+def device_lines(machine):
+    return (["SCREEN.COM /M3", "HOCKEY.COM < IN\\SC9.TXT > PRN"]
+            + machine.status_lines("PRN") + ["SCREEN.COM > SCR\\PRINTER.BIN"])
+
+
+def check_device(work, status):
+    rows = [r.rstrip(b" ") for r in screen.read_dump(work, "PRINTER")["rows"]]
+    ok = status["PRN"] == 2 and rows[0] == SHORT_DEVICE
+    if not ok:
+        print("a report with 1Ah to the printer: status %s, the screen:"
+              % status["PRN"])
+        for r in rows[:3]:
+            print("   |%s|" % r.decode("cp850"))
+    return 0 if ok else 1
+
+
 def arguments():
     parser = argparse.ArgumentParser()
     for name in ("com", "screen_com", "program", "work"):
@@ -110,6 +132,8 @@ def main():
     for usage in ("HELP", "QUERY"):
         add(usage, "--help" if usage == "HELP" else "/?", b"", None)
     lines += screen.batch_lines()
+    if args.freedos:
+        lines += device_lines(machine)
     screen.write_inputs(work)
     with open(os.path.join(work, "RUN.BAT"), "wb") as f:
         f.write(machine.batch_lines(lines))
@@ -121,8 +145,10 @@ def main():
         dosbox.run(work, "RUN.BAT")
     seconds = time.monotonic() - started
 
-    status = machine.statuses(work, expected)
+    status = machine.statuses(work, list(expected) + ["PRN"])
     failures = check_usage(work, expected, status)
+    if args.freedos:
+        failures += check_device(work, status)
     del expected["HELP"], expected["QUERY"]
     for case, (folder, (output, code)) in expected.items():
         path = os.path.join(work, "OUT", folder, case + ".TXT")
