@@ -47,13 +47,15 @@ std::size_t read_more(char *buffer, std::size_t size) {
 }
 
 // DOS hands over a typed line with CR LF at its end, in as many reads as
-// it takes. Ctrl-Z at the start of a line (1A 0D 0A) ends the input; DOS
-// has echoed its line end, so the cursor stands at the start of a line.
+// it takes. Ctrl-Z at the start of a line ends the input, in either form
+// DOS gives it: a read of no bytes (FreeDOS) or a line that begins with
+// 1Ah (1A 0D 0A, DOSBox). DOS has echoed it and its line end either way,
+// so the cursor stands at the start of a line.
 std::size_t read_console(char *buffer, std::size_t size) {
   if (typed_end) return 0;
   std::size_t n = read_more(buffer, size);
-  if (n == 0) return 0;
-  if (line_start && buffer[0] == 0x1A) {
+  if (n == 0 && input_fault != 0) return 0;
+  if (n == 0 || (line_start && buffer[0] == 0x1A)) {
     typed_end = true;
     line_started();
     return 0;
