@@ -42,18 +42,21 @@ RUNS = [
     # Keys typed ahead, before the program reads: an accented name (C6h,
     # which SeaBIOS cannot type), then echo and Backspace, two answers on a
     # line: the report names João, within 79 columns, in the colours found.
+    # Its factor makes a row of exactly 80 columns, so that a report laid
+    # out to all 80 would differ.
     {"screen": ["/P1E"], "ahead": b"Jo\xc6",
      # DOS echoes the keys typed ahead once the program reads them.
      "typed": [(typed.NAME + b"Jo\xc6", [("type", "x"),
                                          ("press", ["backspace"]),
                              ("type", "o\n")]),
                (typed.IDADE, line("25 180")),
-               (b"Digite peso(kg):", line("75 10 20 8 1 1"))],
-     "input": b"Jo\xc6o " + ANSWERS.encode(), "status": 0},
-    # The same run at 40 columns: the report laid out within 39.
+               (b"Digite peso(kg):", line("75 10 20 8 1000000 1"))],
+     "input": b"Jo\xc6o 25 180 75 10 20 8 1000000 1", "status": 0},
+    # At 40 columns: the report laid out within 39 (a name of this length
+    # makes a row of exactly 40).
     {"screen": ["/M1", "/P1E"], "ahead": b"",
-     "typed": [(typed.NAME, line("Rui " + ANSWERS))],
-     "input": b"Rui " + ANSWERS.encode(), "columns": 40, "status": 0},
+     "typed": [(typed.NAME, line("Florentino " + ANSWERS))],
+     "input": b"Florentino " + ANSWERS.encode(), "columns": 40, "status": 0},
     # Ctrl-Z Enter at a later question, after two answers on one line.
     {"screen": ["/M3", "/P1E"], "ahead": b"",
      "typed": [(typed.NAME, line("Rui 25")),
