@@ -12,6 +12,7 @@
 namespace {
 
 int input_fault;        // why the input stopped short: an errno, or 0
+int raw_console = -1;   // the console in raw mode, for what cooked mode drops
 bool line_start = true; // console input: the next byte begins a line
 bool typed_end;         // console input: Ctrl-Z began a line
 std::uint8_t colours;   // the attribute found under the cursor at start
@@ -46,13 +47,15 @@ std::size_t read_more(char *buffer, std::size_t size) {
 }
 
 // DOS hands over a typed line with CR LF at its end, in as many reads as
-// it takes. Ctrl-Z at the start of a line (1A 0D 0A) ends the input; DOS
-// has echoed its line end, so the cursor stands at the start of a line.
+// it takes. Ctrl-Z at the start of a line ends the input, in either form
+// DOS gives it: a read of no bytes (FreeDOS) or a line that begins with
+// 1Ah (1A 0D 0A, DOSBox). DOS has echoed it and its line end either way,
+// so the cursor stands at the start of a line.
 std::size_t read_console(char *buffer, std::size_t size) {
   if (typed_end) return 0;
   std::size_t n = read_more(buffer, size);
-  if (n == 0) return 0;
-  if (line_start && buffer[0] == 0x1A) {
+  if (n == 0 && input_fault != 0) return 0;
+  if (n == 0 || (line_start && buffer[0] == 0x1A)) {
     typed_end = true;
     line_started();
     return 0;
@@ -62,9 +65,13 @@ std::size_t read_console(char *buffer, std::size_t size) {
 }
 
 // A write that DOS completes short or refuses ends the run, saying why on
-// standard error, with status 2.
+// standard error, with status 2. At the console the text is written in
+// DOS's cooked mode, which stops at a 1Ah byte (a name may hold one): that
+// byte goes through the console in raw mode. The rest stays cooked, so that
+// Ctrl-C still ends the run and Ctrl-S still holds the output, which raw
+// mode would ignore.
 void write_output(const char *bytes, std::size_t size) {
-  int error = write_lines(1, bytes, size);
+  int error = write_lines(1, bytes, size, raw_console);
   if (error == 0) return;
   tell("cannot write the output", error);
   dos_exit(2);
@@ -133,6 +140,7 @@ void console_start(Encoding redirected) {
   // laid out to every column would leave empty rows after full ones.
   port.width = shown ? (screen.columns >= 2 ? screen.columns : 80) - 1 : 0;
   port.echo = typed && shown;
+  if (shown) raw_console = open_raw_console();
   console_open(port);
 }
 

@@ -82,8 +82,12 @@ int *__errno_location() {
 char *strerror(int error) {
   static char no_space[] = "No space left on device";
   static char io[] = "Input/output error";
+  static char short_write[] = "Device took only part of it";
   static char unknown[] = "Unknown error";
-  return error == ENOSPC ? no_space : error == EIO ? io : unknown;
+  return error == ENOSPC         ? no_space
+         : error == EIO          ? io
+         : error == EDEVICESHORT ? short_write
+                                 : unknown;
 }
 
 // The standard streams: stdout and stderr, each its handle, written at once.
