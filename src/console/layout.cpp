@@ -49,6 +49,14 @@ void new_line() {
   line.column = 0;
 }
 
+// A line broken by the layout, not by the program, where `left_out` blanks
+// stood.
+void wrap_line(std::size_t left_out) {
+  if (open_port.wraps_marked)
+    for (std::size_t k = 0; k <= left_out; ++k) put_text("\r", 1);
+  new_line();
+}
+
 void put_blanks(std::size_t n) {
   static const char blanks[] = "                ";
   for (std::size_t k; n > 0; n -= k) {
@@ -65,7 +73,7 @@ void place_word() {
   if (!line.glued) {
     if (line.column > 0 &&
         line.column + line.blanks + line.size > layout_width()) {
-      new_line();
+      wrap_line(line.blanks);
       line.blanks = 0;
     } else if (line.column == 0 && line.blanks + line.size > layout_width()) {
       line.blanks = 0;

@@ -42,6 +42,10 @@ void input_failed(const char *reason) {
   read_reason[n] = '\0';
 }
 
+bool input_has_failed() {
+  return read_failed;
+}
+
 bool tell_input_fault() {
   if (input_in_utf16())
     tell(Message::utf16_input);

@@ -16,6 +16,9 @@ std::size_t read_port(char *buffer, std::size_t size);
 // further than that.
 bool input_in_utf16();
 
+// Whether a read of the input failed (input_failed, core.h).
+bool input_has_failed();
+
 // Forget all that is kept over the port: the input still buffered; the
 // output not yet written; the terminal's line and the question on it.
 void reset_input();

@@ -18,7 +18,7 @@ std::size_t head, tail; // in[head, tail) is input not yet taken
 std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
 std::size_t dropped;    // bytes taken and moved out of the buffer
 bool ended;
-bool line_start; // the next byte read begins a line (for Ctrl-Z, below)
+bool line_start; // the next byte read begins a line (typed_end)
 
 // White space: the blank, and tab to carriage return. A table, since every
 // byte read is looked up in it.
@@ -47,9 +47,12 @@ void translate(char *text, std::size_t size) {
     text[k] = to_cp850[static_cast<unsigned char>(text[k])];
 }
 
-// At a DOS or Windows console, whether `size` bytes that one read gave,
-// part of a line or its end, begin a line with Ctrl-Z, which ends the input.
-bool ctrl_z_line(const char *bytes, std::size_t size) {
+// At a DOS or Windows console, whether what one read gave, `size` bytes of
+// a line or its end, is Ctrl-Z typed at the start of a line, which ends the
+// input: a line that begins with 1Ah, or a read of no bytes that is no
+// failure, as FreeDOS gives it.
+bool typed_end(const char *bytes, std::size_t size) {
+  if (size == 0) return !input_has_failed();
   bool ends = line_start && bytes[0] == '\x1A';
   line_start = bytes[size - 1] == '\n';
   return ends;
@@ -67,8 +70,10 @@ bool refill() {
   char *got = in + tail + carried;
   std::size_t fresh = read_port(got, capacity - tail - carried);
   if (open_port.echo && fresh > 0 && got[fresh - 1] == '\n') line_started();
-  if (open_port.ctrl_z_ends_input && fresh > 0 && ctrl_z_line(got, fresh))
+  if (open_port.ctrl_z_ends_input && typed_end(got, fresh)) {
     fresh = 0;
+    line_started(); // the console has echoed the line's end
+  }
   if (open_port.input != Charset::utf8) {
     if (open_port.input == Charset::single_byte) translate(in + tail, fresh);
     tail += fresh;

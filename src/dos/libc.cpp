@@ -83,8 +83,12 @@ int *__errno_location() {
 char *strerror(int error) {
   static char no_space[] = "No space left on device";
   static char io[] = "Input/output error";
+  static char short_write[] = "Device took only part of it";
   static char unknown[] = "Unknown error";
-  return error == ENOSPC ? no_space : error == EIO ? io : unknown;
+  return error == ENOSPC         ? no_space
+         : error == EIO          ? io
+         : error == EDEVICESHORT ? short_write
+                                 : unknown;
 }
 
 // The standard streams, each its handle, written at once. Only standard

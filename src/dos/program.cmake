@@ -1,6 +1,6 @@
 # HOCKEY.COM: the program linked with the DOS runtime by the project's
 # linker script into a flat binary, and its link map, from which CI checks
-# the size; SCREEN.COM for the DOS tests; and the zip. Included by the
+# the size; the zip; and the DOS tests' own programs. Included by the
 # top-level CMakeLists.txt under cmake/dos.cmake.
 set(hockey_dos_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(hockey_dos_runtime STATIC
@@ -35,16 +35,25 @@ add_custom_command(TARGET hockey POST_BUILD
 
 include(packaging/dos/package.cmake)
 
-# SCREEN.COM, the DOS tests' look at the screen (tests/dos/screen.cpp):
-# built by `cmake --build build-dos --target screen_com` for .ci/dos.
-add_executable(screen_dump EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/dos/screen.cpp)
-target_link_libraries(screen_dump PRIVATE hockey_dos_runtime hockey_compile_flags)
-target_link_options(screen_dump PRIVATE -T ${hockey_dos_script}
-  -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none)
-set_target_properties(screen_dump PROPERTIES OUTPUT_NAME screen.elf
-  LINK_DEPENDS ${hockey_dos_script})
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/SCREEN.COM
-  COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:screen_dump>
-          ${CMAKE_BINARY_DIR}/SCREEN.COM
-  DEPENDS screen_dump VERBATIM)
-add_custom_target(screen_com DEPENDS ${CMAKE_BINARY_DIR}/SCREEN.COM)
+# The DOS tests' own programs, linked with the runtime as HOCKEY.COM is:
+# SCREEN.COM (tests/dos/screen.cpp), their look at the screen, and
+# MACHINE.COM (tests/dos/machine.cpp), what they do inside QEMU's machine.
+# Built by `cmake --build build-dos --target dos_test_programs` for .ci/dos.
+add_custom_target(dos_test_programs)
+function(hockey_dos_test_program name source)
+  add_executable(${name}_elf EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/${source})
+  target_link_libraries(${name}_elf PRIVATE hockey_dos_runtime hockey_compile_flags)
+  target_link_options(${name}_elf PRIVATE -T ${hockey_dos_script}
+    -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none)
+  set_target_properties(${name}_elf PROPERTIES OUTPUT_NAME ${name}.elf
+    LINK_DEPENDS ${hockey_dos_script})
+  string(TOUPPER ${name} file)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}.COM
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}_elf>
+            ${CMAKE_BINARY_DIR}/${file}.COM
+    DEPENDS ${name}_elf VERBATIM)
+  add_custom_target(${name}_com DEPENDS ${CMAKE_BINARY_DIR}/${file}.COM)
+  add_dependencies(dos_test_programs ${name}_com)
+endfunction()
+hockey_dos_test_program(screen tests/dos/screen.cpp)
+hockey_dos_test_program(machine tests/dos/machine.cpp)

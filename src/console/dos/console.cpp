@@ -11,6 +11,7 @@
 
 namespace {
 
+int raw_console = -1; // the console in raw mode, for what cooked mode drops
 std::uint8_t colours; // the attribute found under the cursor at start
 Screen screen;        // the screen as found at start, in a text mode
 int rows;             // its rows, as the BIOS counts them
@@ -21,8 +22,9 @@ unsigned at_most(std::size_t size, unsigned limit) {
 
 // The console or a file alike: every byte as it is, 0x1A included. DOS
 // hands over a typed line with CR LF at its end, in as many reads as it
-// takes; a line that begins with Ctrl-Z (1A 0D 0A) ends the input
-// (Port::ctrl_z_ends_input), DOS having echoed its line end.
+// takes; Ctrl-Z at the start of a line ends the input, in either form DOS
+// gives it (Port::ctrl_z_ends_input): a read of no bytes (FreeDOS) or a
+// line that begins with 1Ah (1A 0D 0A, DOSBox).
 std::size_t read_more(char *buffer, std::size_t size) {
   int n = dos_read(0, buffer, at_most(size, 0x4000));
   if (n >= 0) return static_cast<std::size_t>(n);
@@ -31,9 +33,13 @@ std::size_t read_more(char *buffer, std::size_t size) {
 }
 
 // A write that DOS completes short or refuses ends the run, saying why on
-// standard error, with status 2.
+// standard error, with status 2. At the console the text is written in
+// DOS's cooked mode, which stops at a 1Ah byte (a name may hold one): that
+// byte goes through the console in raw mode. The rest stays cooked, so that
+// Ctrl-C still ends the run and Ctrl-S still holds the output, which raw
+// mode would ignore.
 void write_output(const char *bytes, std::size_t size) {
-  int error = write_lines(1, bytes, size);
+  int error = write_lines(1, bytes, size, raw_console);
   if (error == 0) return;
   tell(Message::write_failed, std::strerror(error));
   dos_exit(2);
@@ -97,6 +103,7 @@ void console_start(Encoding redirected) {
   // The cursor wraps as soon as a row's last column is written.
   port.width = output_is_console ? width_before_wrap(screen.columns) : 0;
   port.echo = input_is_console && output_is_console;
+  if (output_is_console) raw_console = open_raw_console();
   console_open(port);
 }
 

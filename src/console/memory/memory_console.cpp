@@ -42,6 +42,7 @@ void open_memory(std::string_view in, std::size_t chunk,
   port.width = terminal.width;
   port.echo = terminal.echo;
   port.control_sequences = terminal.controls;
+  port.wraps_marked = terminal.wraps_marked;
   console_open(port);
 }
 

@@ -36,14 +36,19 @@ struct Port {
   int width = 0;
   bool echo = false; // the input is typed at that terminal, which echoes it
   bool control_sequences = false; // that terminal takes control sequences
+  // A line that the layout breaks ends with a carriage return for each blank
+  // the break left out, one more, and the line feed; a line end of the
+  // program's own is the line feed alone. So a terminal that keeps the text
+  // can tell the program's lines, blanks and all, from the rows they took.
+  bool wraps_marked = false;
   // The input is redirected, and may begin with a byte-order mark, as
   // editors on Windows write one: the core looks for one at its start.
   // UTF-8's is skipped and makes the input UTF-8 whatever the port said;
   // UTF-16's ends the input at once.
   bool look_for_mark = false;
-  // The input is typed at a DOS or Windows console, where a line that
-  // begins with Ctrl-Z (0x1A) ends it: such a line, its end echoed, is the
-  // end of the input.
+  // The input is typed at a DOS or Windows console, where Ctrl-Z at the
+  // start of a line ends it: a line that begins with 0x1A, or a read of no
+  // bytes (FreeDOS), its line end echoed either way.
   bool ctrl_z_ends_input = false;
   // Clears the screen itself, where the port has a way of its own; the
   // writer then sends no control sequence. Null where it has none.

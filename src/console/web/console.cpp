@@ -71,6 +71,10 @@ void console_start(Encoding) {
   port.output = Charset::utf8;
   port.echo = true;
   port.control_sequences = true;
+  // The page tells the layout's line breaks from the program's own lines,
+  // so that its screen-reader log and its layout after a resize follow the
+  // program's lines.
+  port.wraps_marked = true;
   // Laid out to the terminal's columns; 80 if it says none, as elsewhere.
   int columns = page_columns();
   port.width = columns > 0 ? columns : 80;
