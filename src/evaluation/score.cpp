@@ -99,9 +99,11 @@ struct PlayerWithZeros : UsualPlayer {
     return true;
   }
   [[gnu::always_inline]] static extended add(extended a, extended b) {
-    if (a.kind == Kind::finite_nonzero && b.kind == Kind::finite_nonzero)
-      return numbers::add(a, b);
-    return a.kind == Kind::zero ? b : a;
+    // The term added is tested first: after the first sum, it is the one
+    // that may be +0, the sum being +0 only where every count is.
+    if (b.kind == Kind::zero) return a;
+    if (a.kind == Kind::zero) return b;
+    return numbers::add(a, b);
   }
 };
 
