@@ -2,6 +2,7 @@
 // the digits made here and written as a text.
 #include "bits.h"
 #include "console.h"
+#include "open_port.h"
 
 #include <cmath>
 #include <cstdint>
@@ -67,7 +68,7 @@ void write_real(float value, int width, int decimals) {
   }
   std::ptrdiff_t size = end - p, room = sizeof text;
   if (size < width) size = width < room ? width : room;
-  write_text({end - size, static_cast<std::size_t>(size)});
+  write_ascii(end - size, static_cast<std::size_t>(size));
 }
 
 void write_integer(long value) {
@@ -77,5 +78,5 @@ void write_integer(long value) {
   do *--p = static_cast<char>('0' + magnitude % 10);
   while ((magnitude /= 10) != 0);
   if (value < 0) *--p = '-';
-  write_text({p, static_cast<std::size_t>(digits + sizeof digits - p)});
+  write_ascii(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }

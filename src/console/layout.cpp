@@ -11,7 +11,10 @@
 
 namespace {
 
-bool plain; // code page 850 as it is and nothing laid out: redirected output
+// Redirected output, where nothing is laid out, in a set whose fixed texts
+// are written as they are: code page 850 itself or UTF-8.
+enum class Straight : unsigned char { no, cp850, utf8 };
+Straight straight;
 
 // The terminal's line under the cursor, as far as the writer knows it, and
 // the running text not yet shown on it. Columns are characters: one byte of
@@ -171,15 +174,34 @@ void reset_layout() {
   line.glued = false;
   question.size = 0;
   question.complete = false;
-  plain = open_port.output == Charset::cp850 && open_port.width == 0;
+  straight = open_port.width != 0                 ? Straight::no
+             : open_port.output == Charset::cp850 ? Straight::cp850
+             : open_port.output == Charset::utf8  ? Straight::utf8
+                                                  : Straight::no;
 }
 
-// Every text, number and blank written goes through here.
+// Every text, number and blank written goes through these.
+void write_text(const Text &text) {
+  if (straight == Straight::cp850)
+    put_bytes(text.cp850.data(), text.cp850.size());
+  else if (straight == Straight::utf8)
+    put_bytes(text.utf8.data(), text.utf8.size());
+  else
+    write_translated(text.cp850.data(), text.cp850.size());
+}
+
 void write_text(std::string_view text) {
-  if (plain)
+  if (straight == Straight::cp850)
     put_bytes(text.data(), text.size());
   else
     write_translated(text.data(), text.size());
+}
+
+void write_ascii(const char *text, std::size_t size) {
+  if (straight != Straight::no)
+    put_bytes(text, size);
+  else
+    write_translated(text, size);
 }
 
 void flush_output() {

@@ -25,6 +25,10 @@ void reset_input();
 void reset_output();
 void reset_layout();
 
+// Writes ASCII text, such as a number's digits: the same bytes in every
+// character set, so that only the layout has anything to do with it.
+void write_ascii(const char *text, std::size_t size);
+
 // A reader has begun to take an answer: what is written next asks a new
 // question, which at a terminal starts a line of its own.
 void answer_begun();

@@ -2,6 +2,8 @@
 // Texts are code page 850 bytes; input is read by the rules of each reader.
 #pragma once
 
+#include "text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,7 +43,10 @@ void clear_screen();
 
 // Writes a text. At a terminal lines are broken at blanks to fit the
 // screen's width, and the first text after an answer was read starts a line
-// of its own. Redirected output gets it as it is.
+// of its own. Redirected output gets it as it is. A fixed text
+// (`"..."_text`, text.h) brings its UTF-8 form; any other, such as a name,
+// is translated as it is written.
+void write_text(const Text &text);
 void write_text(std::string_view text);
 
 // Starts a paragraph of running text, such as a report: at a terminal it

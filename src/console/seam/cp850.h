@@ -1,11 +1,9 @@
 // Code page 850, the program's character set, and its way to and from UTF-8.
 #pragma once
 
-#include <cstddef>
+#include "text.h" // cp850_upper, cp850_to_utf8
 
-// Writes the UTF-8 form of a code page 850 byte to `out` (at most 3 bytes)
-// and returns its length.
-std::size_t cp850_to_utf8(unsigned char byte, char *out);
+#include <cstddef>
 
 // The byte that stands in the input for a character that code page 850
 // cannot hold, or for bytes that are not UTF-8. A zero byte is never white
