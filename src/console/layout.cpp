@@ -12,9 +12,12 @@
 namespace {
 
 // Redirected output, where nothing is laid out, in a set whose fixed texts
-// are written as they are: code page 850 itself or UTF-8.
+// are written as they are: code page 850 itself or UTF-8. There
+// `straight_form` is the form of a fixed text that goes out, and the output
+// buffer takes texts straight in (take_straight).
 enum class Straight : unsigned char { no, cp850, utf8 };
 Straight straight;
+std::string_view Text::*straight_form = &Text::cp850;
 
 // The terminal's line under the cursor, as far as the writer knows it, and
 // the running text not yet shown on it. Columns are characters: one byte of
@@ -131,7 +134,6 @@ void lay_out(const char *text, std::size_t size) {
 struct Question {
   char text[256];
   std::size_t size;
-  bool complete; // a reader has begun: the next text asks anew
 };
 Question question;
 
@@ -139,7 +141,7 @@ Question question;
 // cursor stands elsewhere when the answer to the last one was taken from
 // what had been typed ahead, so that no echoed line end followed it.
 void start_question() {
-  question.complete = false;
+  answer_begun_since_question = false;
   question.size = 0;
   if (line.column == 0 && line.size == 0) return;
   place_word();
@@ -162,46 +164,64 @@ void note_question(const char *text, std::size_t size) {
     put_text(text, size);
     return;
   }
-  if (question.complete) start_question();
+  if (answer_begun_since_question) start_question();
   note_question(text, size);
   lay_out(text, size);
 }
 
 } // namespace
 
+bool answer_begun_since_question;
+
 void reset_layout() {
   line.column = line.blanks = line.size = 0;
   line.glued = false;
   question.size = 0;
-  question.complete = false;
+  answer_begun_since_question = false;
   straight = open_port.width != 0                 ? Straight::no
              : open_port.output == Charset::cp850 ? Straight::cp850
              : open_port.output == Charset::utf8  ? Straight::utf8
                                                   : Straight::no;
+  straight_form = straight == Straight::utf8 ? &Text::utf8 : &Text::cp850;
+  output_buffer.straight_limit = straight == Straight::no ? 0 : buffer_size + 1;
 }
 
 // Every text, number and blank written goes through these.
 void write_text(const Text &text) {
-  if (straight == Straight::cp850)
-    put_bytes(text.cp850.data(), text.cp850.size());
-  else if (straight == Straight::utf8)
-    put_bytes(text.utf8.data(), text.utf8.size());
-  else
-    write_translated(text.cp850.data(), text.cp850.size());
+  std::string_view form = text.*straight_form;
+  if (char *to = take_straight(form.size())) {
+    std::memcpy(to, form.data(), form.size());
+    return;
+  }
+  write_translated(text.cp850.data(), text.cp850.size());
 }
 
 void write_text(std::string_view text) {
   if (straight == Straight::cp850)
-    put_bytes(text.data(), text.size());
-  else
-    write_translated(text.data(), text.size());
+    if (char *to = take_straight(text.size())) {
+      std::memcpy(to, text.data(), text.size());
+      return;
+    }
+  write_translated(text.data(), text.size());
 }
 
+// The digits of a number are copied in one piece of ascii_reach bytes, for
+// which the buffer has room beyond its size.
 void write_ascii(const char *text, std::size_t size) {
-  if (straight != Straight::no)
-    put_bytes(text, size);
-  else
-    write_translated(text, size);
+  char *to = size <= ascii_reach ? take_straight(size) : nullptr;
+  if (to == nullptr) return write_translated(text, size);
+  std::memcpy(to, text, ascii_reach);
+}
+
+void write_repeated(const Text &text, std::size_t times) {
+  if (straight == Straight::cp850)
+    return put_repeated(text.cp850.data(), text.cp850.size(), times);
+  if (straight == Straight::utf8)
+    return put_repeated(text.utf8.data(), text.utf8.size(), times);
+  for (; times > 0; --times) {
+    answer_begun();
+    write_translated(text.cp850.data(), text.cp850.size());
+  }
 }
 
 void flush_output() {
@@ -221,10 +241,6 @@ void end_line() {
 
 void start_paragraph() {
   end_line();
-}
-
-void answer_begun() {
-  question.complete = true;
 }
 
 // Wherever the shell left the cursor, the question stands alone on its line.

@@ -10,12 +10,36 @@ OutputBuffer output_buffer;
 
 void put_past_full(const char *bytes, std::size_t size) {
   send_output();
-  if (size > sizeof output_buffer.bytes) {
+  if (size > buffer_size) {
     open_port.write(bytes, size);
     return;
   }
   std::memcpy(output_buffer.bytes, bytes, size);
   output_buffer.used = size;
+}
+
+void put_repeated(const char *bytes, std::size_t size, std::size_t times) {
+  // At most 1 KiB a copy: a few vector moves each, where a larger copy may
+  // be made a byte at a time (rep movsb).
+  constexpr std::size_t most = 1024;
+  while (times > 0) {
+    put_bytes(bytes, size);
+    --times;
+    if (size == 0 || size > most) continue;
+    // The copies made so far end the buffer: copy as many as fit at once.
+    const char *first = output_buffer.bytes + output_buffer.used - size;
+    for (std::size_t made = 1; times > 0;) {
+      std::size_t n = made < times ? made : times;
+      if (n > most / size) n = most / size;
+      if (n > (buffer_size - output_buffer.used) / size)
+        n = (buffer_size - output_buffer.used) / size;
+      if (n == 0) break;
+      std::memcpy(output_buffer.bytes + output_buffer.used, first, n * size);
+      output_buffer.used += n * size;
+      times -= n;
+      made += n;
+    }
+  }
 }
 
 namespace {

@@ -45,12 +45,10 @@ bool ask_name(joga &p) {
 bool ask_real(const Text &prompt, float &value, bool checked) {
   for (;;) {
     write_text(prompt);
-    Read r = read_real(value);
-    if (r == Read::end) return false;
-    if (r == Read::refused)
-      skip_word();
-    else if (!checked || !(value < 0.0f))
-      return true;
+    Read r =
+        checked ? read_real_not_below_zero(value, prompt) : read_real(value);
+    if (r != Read::refused) return r == Read::ok;
+    skip_word();
   }
 }
 

@@ -70,6 +70,11 @@ Read read_word(char *field, std::size_t size);
 // refused and left in the input.
 Read read_real(float &value);
 
+// Reads a real as read_real does, and refuses one below zero: it is taken,
+// `question` is written again and the next is read, until one is not below
+// zero (negative zero is not).
+Read read_real_not_below_zero(float &value, const Text &question);
+
 // Reads an integer: decimal, octal after 0, hexadecimal after 0x. Values
 // beyond 16 bits saturate, so a non-zero integer never reads as zero. A
 // token that is no integer is refused and left in the input.
