@@ -207,6 +207,63 @@ TEST(CodePage, NameLimitCountsCharactersNotBytes) {
   EXPECT_EQ(read_word(nome, sizeof nome), Read::refused);
 }
 
+// The code page 850 of UTF-8 text, each character translated alone.
+std::string one_by_one(const std::vector<std::string> &characters) {
+  std::string out;
+  for (std::string c : characters) {
+    std::size_t used;
+    c.resize(utf8_to_cp850(c.data(), c.size(), true, &used));
+    out += c;
+  }
+  return out;
+}
+
+// Runs of ASCII and of accented letters, which are taken a block at a time,
+// broken by every other kind of character at every place in a block of 16
+// bytes, translated whole and as typed input read in pieces of every size.
+TEST(CodePage, RunsOfAccentedLettersAndAsciiAtEveryPlace) {
+  const std::vector<std::string> accents = {"ã", "é", "ç", "Ç", "º", "õ",
+                                            "á", "À", "§", "Ã", "ÿ", "«"};
+  const std::vector<std::string> breaks = {
+      "x",    "€",        "\xc2\x80" /* a C1 control */, "\xc3" /* cut short */,
+      "\xff", "\xc3\x28", "\xc1\xbf" /* overlong */,     "\xc4\x80",
+      "░"};
+  for (std::size_t ascii = 0; ascii <= 17; ++ascii)
+    for (std::size_t run : {7, 8, 9, 16, 17, 40})
+      for (const std::string &other : breaks) {
+        std::vector<std::string> characters(ascii, "a");
+        for (std::size_t k = 0; k < run; ++k)
+          characters.push_back(accents[(k + ascii) % accents.size()]);
+        characters.push_back(other);
+        for (std::size_t k = 0; k < 9; ++k) characters.push_back("b");
+        for (std::size_t k = 0; k < 20; ++k)
+          characters.push_back(k % 5 == 4 ? "b" : accents[k % accents.size()]);
+        std::string utf8;
+        for (const std::string &c : characters) utf8 += c;
+        const std::string expected = one_by_one(characters);
+        SCOPED_TRACE(std::to_string(ascii) + " ASCII, " + std::to_string(run) +
+                     " accented, then \"" + other + "\"");
+        std::string text = utf8;
+        std::size_t used;
+        text.resize(utf8_to_cp850(text.data(), text.size(), true, &used));
+        EXPECT_EQ(used, utf8.size());
+        ASSERT_EQ(text, expected);
+        const bool mappable = expected.find(unmappable) == std::string::npos;
+        for (std::size_t chunk : {1, 2, 3, 5, 15, 16, 17, 1 << 20}) {
+          open_memory(utf8 + " 7", chunk, {.utf8_input = true});
+          char nome[256];
+          ASSERT_EQ(read_word(nome, sizeof nome),
+                    mappable ? Read::ok : Read::refused)
+              << "chunk " << chunk;
+          if (mappable) {
+            EXPECT_EQ(std::string(nome), expected) << "chunk " << chunk;
+          }
+          float seven;
+          ASSERT_EQ(read_real(seven), Read::ok) << "chunk " << chunk;
+        }
+      }
+}
+
 TEST(CodePage, UnmappableCharacterIsNoNumber) {
   open_memory("€5 12€", 1, {.utf8_input = true});
   float value = 0;

@@ -1,6 +1,9 @@
 #include "cp850.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -53,15 +56,91 @@ Lead lead_of(unsigned char b) {
 
 } // namespace
 
+namespace {
+
+// ASCII, as nearly all of typed input is, is passed over a word at a time:
+// a word of 8 bytes is ASCII when none has its high bit set.
+using Word = std::uint64_t;
+constexpr Word high_bits = 0x8080808080808080;
+
+Word word_at(const unsigned char *p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// How many bytes of ASCII begin in[0, size).
+std::size_t ascii_length(const unsigned char *in, std::size_t size) {
+  std::size_t k = 0;
+  for (; size - k >= 32; k += 32)
+    if ((word_at(in + k) | word_at(in + k + 8) | word_at(in + k + 16) |
+         word_at(in + k + 24)) &
+        high_bits)
+      break;
+  for (; size - k >= 8; k += 8)
+    if (word_at(in + k) & high_bits) break;
+  while (k < size && in[k] < 0x80) ++k;
+  return k;
+}
+
+// Accented letters, as a name has them, are two bytes each, from the upper
+// half of Latin-1: a lead byte C2 or C3 and a continuation byte. Sixteen such
+// bytes are taken at once, as eight lanes of 16 bits.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+
+// A lane as it holds the lead byte and the continuation byte in memory
+// order, whatever the processor's byte order.
+constexpr std::uint16_t lane(unsigned lead, unsigned next) {
+  return static_cast<std::uint16_t>(std::endian::native == std::endian::little
+                                        ? lead | next << 8
+                                        : lead << 8 | next);
+}
+
+// Translates the 8 characters in the 16 bytes at `in` into 8 code page 850
+// bytes at `out`, which may lie before `in` over them, if all are two bytes
+// from Latin-1's upper half; false, and nothing written, if any is not.
+bool latin1_pairs(const unsigned char *in, char *out) {
+  Lanes v;
+  std::memcpy(&v, in, sizeof v);
+  constexpr std::uint16_t mask = lane(0xFE, 0xC0), form = lane(0xC2, 0x80);
+  Lanes fits = (v & mask) == form; // all ones where the lane is such a pair
+  Word halves[2];
+  std::memcpy(halves, &fits, sizeof halves);
+  if ((halves[0] & halves[1]) != ~Word{0}) return false;
+  // The character less 0x80: the lead's low bit and the continuation's six.
+  constexpr std::uint16_t lead_bit = lane(1, 0), low_six = lane(0, 0x3F);
+  Lanes index = std::endian::native == std::endian::little
+                    ? ((v & lead_bit) << 6) | ((v >> 8) & 0x3F)
+                    : ((v >> 2) & 0x40) | (v & low_six);
+  std::uint16_t k[8];
+  std::memcpy(k, &index, sizeof k);
+  for (int c = 0; c < 8; ++c) out[c] = static_cast<char>(latin1_to_cp850[k[c]]);
+  return true;
+}
+
+} // namespace
+
 std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
                           std::size_t *used) {
   auto *in = reinterpret_cast<unsigned char *>(text);
-  std::size_t from = 0, to = 0;
+  // ASCII at the start stays where it is.
+  std::size_t from = ascii_length(in, size), to = from;
   while (from < size) {
     unsigned char b = in[from];
     if (b < 0x80) {
-      text[to++] = static_cast<char>(b);
-      ++from;
+      std::size_t n = ascii_length(in + from, size - from);
+      std::memmove(text + to, text + from, n);
+      from += n;
+      to += n;
+      continue;
+    }
+    if (size - from >= 16 && latin1_pairs(in + from, text + to)) {
+      from += 16;
+      to += 8;
+      while (size - from >= 16 && latin1_pairs(in + from, text + to)) {
+        from += 16;
+        to += 8;
+      }
       continue;
     }
     // Two bytes, the form of every accented letter: taken at once.
