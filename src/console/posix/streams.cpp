@@ -43,7 +43,9 @@ Charset locale_charset() {
   const char *codeset = nl_langinfo(CODESET);
   if (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0)
     return Charset::utf8;
-  if (!single_byte_table(codeset, locale_table)) ascii_only(locale_table);
+  if (!built_in_table(codeset, locale_table) &&
+      !single_byte_table(codeset, locale_table))
+    ascii_only(locale_table);
   return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
 }
 
