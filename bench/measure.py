@@ -236,7 +236,10 @@ def at_terminal(hockey, m):
     m["layout a byte"] = layout / written
     opened = traced([hockey], latin1, tie, "-f", "-e", "trace=openat")
     m["openat latin1"] = opened
-    m["shared opened"] = sum(1 for line in opened if re.search(r'gconv/|\.so[."]', line))
+    # gconv's modules and the shared libraries that they bring are files
+    # named *.so or *.so.N; gconv-modules.cache, which setlocale reads for
+    # any locale, is neither.
+    m["shared opened"] = sum(1 for line in opened if re.search(r'\.so(\.\d+)*"', line))
 
 
 def measure(hockey, ref):
