@@ -52,7 +52,7 @@ struct Text {
   std::string_view utf8;
 };
 
-namespace fixed_text {
+namespace text_forms {
 
 // A string literal as a template argument.
 template <std::size_t N> struct Literal {
@@ -85,10 +85,10 @@ template <Literal text>
 inline constexpr Text both_forms{{text.bytes, text.size()},
                                  {utf8<text>.data(), utf8<text>.size()}};
 
-} // namespace fixed_text
+} // namespace text_forms
 
 // A code page 850 string literal as a fixed text, in static storage: its
 // UTF-8 form is made once, by the compiler.
-template <fixed_text::Literal text> constexpr const Text &operator""_text() {
-  return fixed_text::both_forms<text>;
+template <text_forms::Literal text> constexpr const Text &operator""_text() {
+  return text_forms::both_forms<text>;
 }
