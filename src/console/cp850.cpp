@@ -124,17 +124,22 @@ std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
                           std::size_t *used) {
   auto *in = reinterpret_cast<unsigned char *>(text);
   // ASCII at the start stays where it is.
-  std::size_t from = ascii_length(in, size), to = from;
+  std::size_t from = fast_utf8 ? ascii_length(in, size) : 0, to = from;
   while (from < size) {
     unsigned char b = in[from];
-    if (b < 0x80) {
+    if (fast_utf8 && b < 0x80) {
       std::size_t n = ascii_length(in + from, size - from);
       std::memmove(text + to, text + from, n);
       from += n;
       to += n;
       continue;
     }
-    if (size - from >= 16 && latin1_pairs(in + from, text + to)) {
+    if (b < 0x80) {
+      text[to++] = static_cast<char>(b);
+      ++from;
+      continue;
+    }
+    if (fast_utf8 && size - from >= 16 && latin1_pairs(in + from, text + to)) {
       from += 16;
       to += 8;
       while (size - from >= 16 && latin1_pairs(in + from, text + to)) {

@@ -178,10 +178,10 @@ void reset_layout() {
   line.glued = false;
   question.size = 0;
   answer_begun_since_question = false;
-  straight = open_port.width != 0                 ? Straight::no
-             : open_port.output == Charset::cp850 ? Straight::cp850
-             : open_port.output == Charset::utf8  ? Straight::utf8
-                                                  : Straight::no;
+  straight = open_port.width != 0                             ? Straight::no
+             : open_port.output == Charset::cp850             ? Straight::cp850
+             : open_port.output == Charset::utf8 && fast_utf8 ? Straight::utf8
+                                                              : Straight::no;
   straight_form = straight == Straight::utf8 ? &Text::utf8 : &Text::cp850;
   output_buffer.straight_limit = straight == Straight::no ? 0 : buffer_size + 1;
 }

@@ -46,7 +46,18 @@ constexpr std::size_t cp850_to_utf8(unsigned char byte, char *out) {
   return 3;
 }
 
-// A fixed text, `"..."_text`: the same text in code page 850 and in UTF-8.
+// Whether the compiler makes the fixed texts' UTF-8 forms, and the console
+// takes UTF-8 input a block at a time: UTF-8 at the cost of code page 850.
+// The DOS port has no room for them (HOCKEY_FAST_UTF8=0): its one segment
+// of 64 KiB holds code, data and stack, and its UTF-8, redirected files
+// alone, is translated a character at a time.
+#ifndef HOCKEY_FAST_UTF8
+#define HOCKEY_FAST_UTF8 1
+#endif
+inline constexpr bool fast_utf8 = HOCKEY_FAST_UTF8;
+
+// A fixed text, `"..."_text`: the same text in code page 850 and in UTF-8,
+// or with fast_utf8 false an empty UTF-8 form, which no output takes.
 struct Text {
   std::string_view cp850;
   std::string_view utf8;
@@ -81,9 +92,15 @@ inline constexpr auto utf8 = [] {
   return form;
 }();
 
+template <Literal text> constexpr std::string_view utf8_form() {
+  if constexpr (fast_utf8)
+    return {utf8<text>.data(), utf8<text>.size()};
+  else
+    return {};
+}
+
 template <Literal text>
-inline constexpr Text both_forms{{text.bytes, text.size()},
-                                 {utf8<text>.data(), utf8<text>.size()}};
+inline constexpr Text both_forms{{text.bytes, text.size()}, utf8_form<text>()};
 
 } // namespace text_forms
 
