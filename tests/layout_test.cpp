@@ -424,17 +424,19 @@ std::vector<std::string> wrapped(const std::string &stream, std::size_t width) {
 
 // Reads until `prompt`, in UTF-8, has appeared after position `from`, as
 // a terminal of any width shows it: lines broken at its blanks.
-bool wait_for_prompt(PtySession &s, const std::string &prompt,
-                     std::size_t from) {
+testing::AssertionResult
+wait_for_prompt(PtySession &s, const std::string &prompt, std::size_t from) {
   const std::string whole =
       utf8(prompt.substr(0, prompt.find_last_not_of(' ') + 1));
   const std::string last = layout::split(whole, " ").back();
   for (std::size_t at = from;; ++at) {
-    if (!read_until(s, last, at)) return false;
+    testing::AssertionResult came = read_until(s, last, at);
+    if (!came) return came << " (of the prompt " << escaped(whole) << ")";
     std::string shown;
     for (std::size_t k = from; k < s.seen.size(); ++k)
       if (s.seen[k] != '\r') shown += s.seen[k] == '\n' ? ' ' : s.seen[k];
-    if (shown.find(whole) != std::string::npos) return true;
+    if (shown.find(whole) != std::string::npos)
+      return testing::AssertionSuccess();
     at = s.seen.find(last, at);
   }
 }

@@ -1,5 +1,6 @@
 // The program's texts as the operator sees them, in code page 850, to build
-// the expected bytes of whole runs.
+// the expected bytes of whole runs. Every text of the dialogue and of the
+// report is here, and only here.
 #pragma once
 
 #include "cp850.h"
@@ -34,25 +35,53 @@ inline std::string player(int j) {
          cont;
 }
 
+// What hockey.exe writes once the report is shown in a console of its own,
+// before it waits for Enter.
+const std::string prima_enter = "Prima Enter para sair.";
+
+// The report's opening, before the name.
+const std::string report_opening = "A maior m\202dia \202 do ";
+
+// The report's texts after the name: each comes before a field (the score,
+// the age, the weight, the factor, the goals, the penalties, the games), and
+// the last ends the report.
+const std::string report_texts[] = {
+    " com ",
+    " pontos.\n Tem",
+    " anos, pesa",
+    " kilos, seu factor de confedera\207\306o \202 ",
+    " e no \243ltimo campeonato fez",
+    " golos e",
+    " penalidades, com",
+    " presen\207as."};
+
+// A player's fields as the report shows them, in the order of the player
+// record (the height is not shown), then the score.
+struct Shown {
+  std::string idade, golos, peso, pres, pen, factor, nome, media;
+};
+
 // One report, from its fields as they must be shown.
-inline std::string report(const std::string &nome, const std::string &media,
-                          const std::string &idade, const std::string &peso,
-                          const std::string &factor, const std::string &golos,
-                          const std::string &pen, const std::string &pres) {
-  return "A maior m\202dia \202 do " + nome + " com " + media +
-         " pontos.\n Tem" + idade + " anos, pesa" + peso +
-         " kilos, seu factor de confedera\207\306o \202 " + factor +
-         " e no \243ltimo campeonato fez" + golos + " golos e" + pen +
-         " penalidades, com" + pres + " presen\207as.";
+inline std::string report(const Shown &p) {
+  const std::string *t = report_texts;
+  return report_opening + p.nome + t[0] + p.media + t[1] + p.idade + t[2] +
+         p.peso + t[3] + p.factor + t[4] + p.golos + t[5] + p.pen + t[6] +
+         p.pres + t[7];
 }
 
-// The player that the examples start from: 10 goals, 20 games, 8 minutes,
-// 180 cm, 75 kg, 25 years, factor 1; the score is 58.
+// The player that the examples start from: 25 years, 10 goals, 75 kg,
+// 180 cm, 20 games, 8 minutes, factor 1; the score is 58. The answers come
+// in the order of the prompts.
 const std::string rui = "Rui 25 180 75 10 20 8 1 ";
+
+// The example player's fields as the report shows them, under `nome`.
+inline Shown example(const std::string &nome) {
+  return {" 25", " 10", " 75", " 20", "  8", " 1.00", nome, " 58.00"};
+}
 
 // The report of a player with the example player's data under `nome`.
 inline std::string example_report(const std::string &nome) {
-  return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  return report(example(nome));
 }
 const std::string rui_report = example_report("Rui");
 

@@ -71,18 +71,22 @@ int exit_code(int wait_status) {
 
 int wait_exit(pid_t pid) {
   if (pid <= 0) return -1; // it never started, and the test has failed
-  int status = 0;
-  for (int ms = 0;; ++ms) {
-    if (ms == hang_ms) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << "the run did not end within " << hang_ms
-                    << " ms: it was killed";
-    }
-    pid_t r = waitpid(pid, &status, ms < hang_ms ? WNOHANG : 0);
+  Progress progress(pid);
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return exit_code(status);
     if (r < 0 && errno != EINTR) {
       ADD_FAILURE() << "waitpid: " << std::strerror(errno);
       return -1;
+    }
+    if (r == 0 && progress.stalled()) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "awaited the end of the run; it neither read nor "
+                       "wrote for "
+                    << seconds(wait_ms) << ": it was killed";
+      waitpid(pid, &status, 0);
+      return exit_code(status);
     }
     if (r == 0) usleep(1000);
   }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
+#include <locale.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -102,6 +103,32 @@ std::string unknown_set_locale_path(std::string &why) {
     if (!make_locale(charmap, name, why)) return "";
   }
   return directory;
+}
+
+testing::AssertionResult locale_says(const std::string &path,
+                                     const std::string &name, nl_item item,
+                                     const std::string &expected) {
+  // The C library finds locales by the LOCPATH of the moment.
+  const char *was = std::getenv("LOCPATH");
+  const std::string before = was != nullptr ? was : "";
+  setenv("LOCPATH", path.c_str(), 1);
+  locale_t made = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+  if (was != nullptr)
+    setenv("LOCPATH", before.c_str(), 1);
+  else
+    unsetenv("LOCPATH");
+  if (made == nullptr)
+    return testing::AssertionFailure()
+           << "the C library cannot load the locale " << name
+           << " that localedef made in " << path
+           << " (one in the other byte order, say): no run would have it";
+  std::string said = nl_langinfo_l(item, made);
+  freelocale(made);
+  if (said != expected)
+    return testing::AssertionFailure()
+           << "the locale " << name << " says \"" << said << "\" where \""
+           << expected << "\" was meant";
+  return testing::AssertionSuccess();
 }
 
 bool iconv_knows(const char *charset) {
