@@ -91,7 +91,7 @@ TEST(HostileInput, EndOfInputAtEveryByte) {
     while (complete < 3 && factor_at[complete] < cut) ++complete;
     if (complete == 0) {
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.output.find("A maior"), std::string::npos);
+      EXPECT_EQ(run.output.find(report_opening), std::string::npos);
       continue;
     }
     EXPECT_EQ(run.status, 0);
@@ -99,7 +99,7 @@ TEST(HostileInput, EndOfInputAtEveryByte) {
     const std::string last = report_of(complete - 1);
     ASSERT_GE(run.output.size(), last.size());
     EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
-    EXPECT_EQ(run.output.find("A maior"), run.output.size() - last.size());
+    EXPECT_EQ(run.output.find(report_opening), run.output.size() - last.size());
   }
 }
 

@@ -487,7 +487,8 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
       for (const std::string &word : layout::split(line, " :"))
         EXPECT_NE(std::find(words.begin(), words.end(), word), words.end())
             << "\"" << word << "\" in \"" << line << "\"";
-    for (std::size_t at = 0; (at = s.seen.find("Digite", at)) != s.seen.npos;
+    const std::string digite = first_word(idade); // every prompt's but one
+    for (std::size_t at = 0; (at = s.seen.find(digite, at)) != s.seen.npos;
          ++at)
       EXPECT_TRUE(s.seen[at - 1] == '\n' || s.seen[at - 1] == 'J')
           << "a prompt starts its line: " << s.seen.substr(at - 20, 40);

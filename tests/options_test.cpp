@@ -120,7 +120,7 @@ TEST(Options, WrongArgumentAtATerminalClearsNothing) {
     PtySession s = start_on_pty_with(start);
     int status = finish(s);
     EXPECT_EQ(s.seen.find('\033'), std::string::npos) << argument;
-    EXPECT_EQ(s.seen.find("Vamos"), std::string::npos) << argument;
+    EXPECT_EQ(s.seen.find(first_word(banner)), std::string::npos) << argument;
     if (std::string(argument) == "--bogus") {
       EXPECT_EQ(status, 2);
       EXPECT_EQ(s.seen, on_terminal(refusal("unknown option '--bogus'")));

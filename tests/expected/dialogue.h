@@ -94,6 +94,11 @@ inline std::string at_80_columns(std::string report) {
   return report;
 }
 
+// The first word of `text`, which tells where it stands.
+inline std::string first_word(const std::string &text) {
+  return text.substr(0, text.find(' '));
+}
+
 // `text` with its line ends as a terminal shows them: CR LF.
 inline std::string on_terminal(const std::string &text) {
   std::string out;

@@ -253,7 +253,7 @@ TEST(Console, WrongArgumentClearsNothing) {
     PtySession s = start_on_pty_with(p);
     int status = finish(s);
     std::string screen = screen_of(s.seen);
-    EXPECT_EQ(screen.find("Vamos"), std::string::npos);
+    EXPECT_EQ(screen.find(first_word(banner)), std::string::npos);
     EXPECT_EQ(screen.find(prima_enter), std::string::npos);
     if (std::string(argument) == "--bogus") {
       EXPECT_EQ(status, 2);
