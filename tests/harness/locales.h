@@ -26,6 +26,7 @@ std::string unknown_set_locale_path(std::string &why);
 // process has the program's C library (the same compiler, the same
 // emulator), so a locale that fails here is in effect in no run either,
 // whatever the run's environment names; a test in it would prove nothing.
+// The locale is this process's for the moment of the check.
 testing::AssertionResult locale_says(const std::string &path,
                                      const std::string &name, nl_item item,
                                      const std::string &expected);

@@ -53,7 +53,7 @@ void collect(int out, int err, pid_t pid, Outcome &outcome) {
   std::string *kept[2] = {&outcome.output, &outcome.error};
   char buffer[1 << 16];
   while (p[0].fd >= 0 || p[1].fd >= 0) {
-    int ready = poll(p, 2, 50);
+    int ready = poll(p, 2, 500); // time enough to see a hang in wait_ms
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0 && progress.stalled()) {
       if (pid > 0) kill(-pid, SIGKILL);

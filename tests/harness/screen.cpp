@@ -37,14 +37,17 @@ std::string screen_of(const std::string &seen, std::size_t columns,
       while (end < seen.size() && (seen[end] < '@' || seen[end] > '~')) ++end;
       if (end == seen.size()) break;
       std::string p = seen.substr(k + 2, end - k - 2);
-      std::size_t n = p.empty() || p[0] == '?' ? 1 : std::stoul(p);
+      auto number = [](const std::string &digits) {
+        return static_cast<std::size_t>(std::stoul(digits));
+      };
+      std::size_t n = p.empty() || p[0] == '?' ? 1 : number(p);
       std::size_t semicolon = p.find(';');
       switch (seen[end]) {
       case 'H':
         y = std::min(rows, n) - 1;
         x = semicolon == std::string::npos
                 ? 0
-                : std::min(columns, std::stoul(p.substr(semicolon + 1))) - 1;
+                : std::min(columns, number(p.substr(semicolon + 1))) - 1;
         break;
       case 'C':
         x = std::min(columns - 1, x + n);
