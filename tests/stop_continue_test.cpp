@@ -194,8 +194,12 @@ TEST(StopContinue, StopAfterAnswersTypedAheadAsksOnlyTheLastQuestion) {
   std::size_t from = job.pty.seen.size();
   type(job.pty, "25 180 75\n");
   ASSERT_TRUE(read_until(job, golos, from));
+  from = job.pty.seen.size();
   type(job.pty, "\032");
   ASSERT_TRUE(next_event(job, Event::stopped));
+  // The terminal echoes the key after it has sent the stop, and the shell
+  // may see the stop first.
+  ASSERT_TRUE(read_until(job, "^Z", from));
   from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
   ASSERT_TRUE(next_event(job, Event::continued));

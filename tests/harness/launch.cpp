@@ -12,6 +12,16 @@
 
 namespace {
 
+// A shell starts a command in the background with SIGINT and SIGQUIT
+// ignored, and every program this process starts would inherit that: the
+// tests start from their defaults, and a test that wants them ignored
+// ignores them itself.
+[[maybe_unused]] const bool defaults = [] {
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGQUIT, SIG_DFL);
+  return true;
+}();
+
 std::vector<char *> pointers(std::vector<std::string> &texts) {
   std::vector<char *> p;
   for (std::string &t : texts) p.push_back(t.data());
