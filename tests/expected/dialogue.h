@@ -1,6 +1,10 @@
 // The program's texts as the operator sees them, in code page 850, to build
 // the expected bytes of whole runs. Every text of the dialogue and of the
-// report is here, and only here.
+// report is here, and only here. Each text is an inline variable, one in
+// the whole test program and made before any variable defined after this
+// file is included: the inline functions below, which the linker takes
+// from any one file, then find their texts made whichever file's variables
+// call them.
 #pragma once
 
 #include "cp850.h"
@@ -9,20 +13,20 @@
 
 namespace dialogue {
 
-const std::string banner =
+inline const std::string banner =
     "Vamos fazer a avalia\207\306o dos jogadores de hockey:\n";
-const std::string idade = "Digite a idade do jogador:";
-const std::string altura = "Digite a altura(cm):";
-const std::string peso = "Digite peso(kg):";
-const std::string golos = "Digite os golos do ultimo campeonato :";
-const std::string pres =
+inline const std::string idade = "Digite a idade do jogador:";
+inline const std::string altura = "Digite a altura(cm):";
+inline const std::string peso = "Digite peso(kg):";
+inline const std::string golos = "Digite os golos do ultimo campeonato :";
+inline const std::string pres =
     "Digite o numero de presen\207as no ultimo campeonato:";
-const std::string pen = "Digite as penalidades em minutos:";
-const std::string factor = "Digite o factor confedera\207ao:";
-const std::string cont =
+inline const std::string pen = "Digite as penalidades em minutos:";
+inline const std::string factor = "Digite o factor confedera\207ao:";
+inline const std::string cont =
     "Se quiseres continuar prima 0 (zero)  se n\306o prima "
     "qualquer outro caracter: ";
-const std::string full =
+inline const std::string full =
     "J\240 atingiu o m\240ximo de jogadores(24) do programa.";
 
 inline std::string name_prompt(int j) {
@@ -37,15 +41,15 @@ inline std::string player(int j) {
 
 // What hockey.exe writes once the report is shown in a console of its own,
 // before it waits for Enter.
-const std::string prima_enter = "Prima Enter para sair.";
+inline const std::string prima_enter = "Prima Enter para sair.";
 
 // The report's opening, before the name.
-const std::string report_opening = "A maior m\202dia \202 do ";
+inline const std::string report_opening = "A maior m\202dia \202 do ";
 
 // The report's texts after the name: each comes before a field (the score,
 // the age, the weight, the factor, the goals, the penalties, the games), and
 // the last ends the report.
-const std::string report_texts[] = {
+inline const std::string report_texts[] = {
     " com ",
     " pontos.\n Tem",
     " anos, pesa",
@@ -72,7 +76,7 @@ inline std::string report(const Shown &p) {
 // The player that the examples start from: 25 years, 10 goals, 75 kg,
 // 180 cm, 20 games, 8 minutes, factor 1; the score is 58. The answers come
 // in the order of the prompts.
-const std::string rui = "Rui 25 180 75 10 20 8 1 ";
+inline const std::string rui = "Rui 25 180 75 10 20 8 1 ";
 
 // The example player's fields as the report shows them, under `nome`.
 inline Shown example(const std::string &nome) {
@@ -83,7 +87,7 @@ inline Shown example(const std::string &nome) {
 inline std::string example_report(const std::string &nome) {
   return report(example(nome));
 }
-const std::string rui_report = example_report("Rui");
+inline const std::string rui_report = example_report("Rui");
 
 // The example report as a terminal of 80 columns lays it out, for a name
 // short enough for the first line: its second line ends before
@@ -110,7 +114,7 @@ inline std::string on_terminal(const std::string &text) {
 }
 
 // The sequence that homes the cursor and clears the screen.
-const std::string clear = "\033[H\033[2J";
+inline const std::string clear = "\033[H\033[2J";
 
 // `text` in UTF-8, as --encoding=utf-8 has it.
 inline std::string utf8(const std::string &text) {

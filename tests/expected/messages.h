@@ -14,14 +14,14 @@ inline std::string refusal(const std::string &what) {
 
 // The start of the message of a write, or of a read, that failed; the
 // system's reason and a line end follow.
-const std::string write_failure = "hockey: cannot write the output: ";
-const std::string read_failure = "hockey: cannot read the input: ";
+inline const std::string write_failure = "hockey: cannot write the output: ";
+inline const std::string read_failure = "hockey: cannot read the input: ";
 
 // The refusal of input in UTF-16.
-const std::string utf16_input =
+inline const std::string utf16_input =
     "hockey: the input is UTF-16; save it as UTF-8 or code page 850\n";
 
 // The usage's first line.
-const std::string usage_start = "Usage: hockey [--encoding=NAME]\n";
+inline const std::string usage_start = "Usage: hockey [--encoding=NAME]\n";
 
 } // namespace messages

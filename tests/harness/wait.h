@@ -10,14 +10,19 @@
 
 // How long a wait for one thing the program is to do (show a prompt, stop,
 // end) lasts at most; a redirected run is waited for as long as it reads or
-// writes, and ends once it has done neither for this long. The slowest a
-// passing wait has been seen to take is about a second (a first start under
-// wine, many tests at once under qemu or valgrind); this is ten times that.
+// writes, and ends once it has done neither for this long. The slowest
+// passing waits seen took 2 s under wine and 0.9 s under valgrind, twelve
+// copies of the terminal tests at once, and 0.2 s under qemu with the four
+// slow builds' suites at once; a redirected run at its slowest (a gigabyte
+// read under qemu) never went half a second without reading or writing.
+// This is five times the slowest.
 constexpr int wait_ms = 10000;
 
 // How long the program must sit asleep on its input, with nothing new
 // shown, before a wait for text gives up: what it was given to read has
-// long reached it then, and what it wrote has reached the terminal.
+// long reached it then, and what it wrote has reached the terminal. No
+// passing wait has seen the program so asleep for even 50 ms, on any of
+// the platforms and loads above.
 constexpr int idle_ms = 1000;
 
 // One wait for the program `pid`: its deadline, and how long the program has
