@@ -105,7 +105,7 @@ std::string why_not(Turn turn, const Wait &wait) {
     return "the program waits for input, and has shown nothing new for " +
            seconds(idle_ms);
   case Turn::over:
-    return "nothing came within " + wait.lasted();
+    return "it did not come within " + wait.lasted();
   default:
     return "the shell and its terminal have gone";
   }
@@ -115,6 +115,21 @@ const char *awaited(Event event) {
   const char *names[] = {"the program's stop", "the program's continue",
                          "the program's end"};
   return names[static_cast<int>(event)];
+}
+
+// Takes in the end that `r` reports: once the end mark has come behind all
+// that the program wrote, it is taken out of what was seen.
+testing::AssertionResult take_end(Job &job, const ShellReport &r, int *status) {
+  job.ended = true;
+  if (status != nullptr) *status = r.value;
+  testing::AssertionResult marked = read_until(job.pty, end_mark);
+  if (!marked)
+    return testing::AssertionFailure()
+           << "the shell reported the program's end, but its mark did not "
+              "follow: "
+           << marked.message();
+  job.pty.seen.erase(job.pty.seen.rfind(end_mark), end_mark.size());
+  return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -158,8 +173,15 @@ testing::AssertionResult read_until(Job &job, const std::string &text,
       if (read(job.reports, &r, sizeof r) != sizeof r) {
         why = why_not(Turn::ended, wait);
       } else {
+        if (r.kind == 'C') {
+          job.unread.push_back(r);
+          continue;
+        }
+        if (r.kind == 'E') {
+          testing::AssertionResult taken = take_end(job, r, nullptr);
+          if (!taken) return taken;
+        }
         job.unread.push_back(r);
-        if (r.kind == 'C') continue;
         why = "the shell reported " + told(r);
       }
     } else {
@@ -182,16 +204,11 @@ testing::AssertionResult next_event(Job &job, Event expected, int *status) {
   } else if (Turn turn = read_report(job, wait, r); turn != Turn::report) {
     return not_shown(job.pty, awaited(expected), why_not(turn, wait));
   }
-  if (r.kind == 'E') {
-    job.ended = true;
-    if (status != nullptr) *status = r.value;
-    testing::AssertionResult marked = read_until(job.pty, end_mark);
-    if (!marked)
-      return testing::AssertionFailure()
-             << "the shell reported the program's end, but its mark did not "
-                "follow: "
-             << marked.message();
-    job.pty.seen.erase(job.pty.seen.rfind(end_mark), end_mark.size());
+  if (r.kind == 'E' && !job.ended) {
+    testing::AssertionResult taken = take_end(job, r, status);
+    if (!taken) return taken;
+  } else if (r.kind == 'E' && status != nullptr) {
+    *status = r.value;
   }
   const char kinds[] = {'S', 'C', 'E'};
   if (r.kind != kinds[static_cast<int>(expected)])

@@ -1,4 +1,5 @@
 #include "screen.h"
+#include "wait.h"
 
 #include <algorithm>
 #include <vector>
@@ -107,6 +108,6 @@ std::string framed(const std::string &screen) {
   std::size_t at = 0;
   for (std::size_t end; (end = screen.find('\n', at)) != std::string::npos;
        at = end + 1)
-    out += "  |" + screen.substr(at, end - at) + "\n";
+    out += "  |" + printable(screen.substr(at, end - at)) + "\n";
   return out.empty() ? "  (nothing)\n" : out;
 }

@@ -148,24 +148,53 @@ std::string seconds(long long ms) {
   return text;
 }
 
-std::string escaped(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
+// The length of the UTF-8 character at the start of `text`, or 0 if it
+// starts with no whole UTF-8 character of two bytes or more.
+std::size_t utf8_length(std::string_view text) {
+  auto byte = [&](std::size_t k) {
+    return static_cast<unsigned char>(text[k]);
+  };
+  std::size_t n = byte(0) >= 0xF0 && byte(0) < 0xF5   ? 4
+                  : byte(0) >= 0xE0                   ? 3
+                  : byte(0) >= 0xC2 && byte(0) < 0xE0 ? 2
+                                                      : 0;
+  if (n == 0 || text.size() < n) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
     auto byte = static_cast<unsigned char>(c);
-    if (c == '\n')
+    std::size_t n = byte >= 0x80 ? utf8_length(text.substr(k)) : 1;
+    if (n > 1) {
+      out += text.substr(k, n); // shown as it is
+      k += n - 1;
+    } else if (c == '\n') {
       out += "\\n";
-    else if (c == '\r')
+    } else if (c == '\r') {
       out += "\\r";
-    else if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (byte < 0x20 || byte == 0x7F) {
+    } else if (byte < 0x20 || byte >= 0x7F) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\%03o", byte);
       out += escape;
-    } else
+    } else {
       out += c;
+    }
   }
-  return out + "\"";
+  return out;
+}
+
+std::string escaped(std::string_view text) {
+  std::string quotable;
+  for (char c : text) {
+    if (c == '"' || c == '\\') quotable += '\\';
+    quotable += c;
+  }
+  return '"' + printable(quotable) + '"';
 }
 
 std::string last_bytes(std::string_view seen) {

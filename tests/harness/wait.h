@@ -79,7 +79,12 @@ long long bytes_moved(pid_t pid);
 // `ms` milliseconds as a failure tells them ("1.0 s").
 std::string seconds(long long ms);
 
-// `text` as a failure shows it, in quotes: control bytes escaped.
+// `text` with control bytes, and bytes that are no part of a UTF-8
+// character, escaped as C writes them (\n, \r, \033, \207).
+std::string printable(std::string_view text);
+
+// `text` as a failure shows it: printable, in quotes, its quotes and
+// backslashes escaped.
 std::string escaped(std::string_view text);
 
 // The end of `seen` as a failure shows it: the last 300 bytes, quoted.
