@@ -98,17 +98,10 @@ std::string told(const ShellReport &r) {
 }
 
 // Why a wait for the shell's report, or for text from a job, that ended in
-// `turn` came to nothing.
-std::string why_not(Turn turn, const Wait &wait) {
-  switch (turn) {
-  case Turn::idle:
-    return "the program waits for input, and has shown nothing new for " +
-           seconds(idle_ms);
-  case Turn::over:
-    return "it did not come within " + wait.lasted();
-  default:
-    return "the shell and its terminal have gone";
-  }
+// `turn` came to nothing. The terminal closes only once the shell has gone.
+std::string why_not(Turn turn, const Job &job, const Wait &wait) {
+  return turn == Turn::ended ? "the shell and its terminal have gone"
+                             : why_nothing_came(turn, job.pty, wait);
 }
 
 const char *awaited(Event event) {
@@ -171,7 +164,7 @@ testing::AssertionResult read_until(Job &job, const std::string &text,
     ShellReport r{};
     if (turn == Turn::report) {
       if (read(job.reports, &r, sizeof r) != sizeof r) {
-        why = why_not(Turn::ended, wait);
+        why = why_not(Turn::ended, job, wait);
       } else {
         if (r.kind == 'C') {
           job.unread.push_back(r);
@@ -185,7 +178,7 @@ testing::AssertionResult read_until(Job &job, const std::string &text,
         why = "the shell reported " + told(r);
       }
     } else {
-      why = why_not(turn, wait);
+      why = why_not(turn, job, wait);
     }
     return not_shown(job.pty,
                      escaped(text) + " (after byte " + std::to_string(from) +
@@ -202,7 +195,7 @@ testing::AssertionResult next_event(Job &job, Event expected, int *status) {
     r = job.unread.front();
     job.unread.pop_front();
   } else if (Turn turn = read_report(job, wait, r); turn != Turn::report) {
-    return not_shown(job.pty, awaited(expected), why_not(turn, wait));
+    return not_shown(job.pty, awaited(expected), why_not(turn, job, wait));
   }
   if (r.kind == 'E' && !job.ended) {
     testing::AssertionResult taken = take_end(job, r, status);

@@ -16,31 +16,6 @@
 
 namespace {
 
-// Why a wait on the terminal that ended in `turn` came to nothing.
-std::string why_not(Turn turn, const PtySession &s, const Wait &wait) {
-  switch (turn) {
-  case Turn::ended: {
-    siginfo_t info{};
-    // The status, if the program is gone; it is left to be waited for.
-    if (waitid(P_PID, static_cast<id_t>(s.pid), &info,
-               WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == s.pid)
-      return info.si_code == CLD_EXITED ? "the program ended with status " +
-                                              std::to_string(info.si_status)
-                                        : "the program was ended by signal " +
-                                              std::to_string(info.si_status);
-    return "the program closed the terminal";
-  }
-  case Turn::idle:
-    return "the program waits for input, and has shown nothing new for " +
-           seconds(idle_ms);
-  case Turn::over:
-    return "it did not come within " + wait.lasted();
-  default:
-    return "the wait was cut short";
-  }
-}
-
 // The terminal's settings now; a failure to read them fails the test, so
 // that it never passes for settings it did not see.
 termios settings_or_failure(int master) {
@@ -133,7 +108,7 @@ testing::AssertionResult read_until(PtySession &s, const std::string &text,
       return not_shown(s,
                        escaped(text) + " (after byte " + std::to_string(from) +
                            " of what the terminal showed)",
-                       why_not(turn, s, wait));
+                       why_nothing_came(turn, s, wait));
   }
   return testing::AssertionSuccess();
 }
@@ -150,7 +125,8 @@ int finish(PtySession &s) {
   }
   if (turn != Turn::ended) {
     ADD_FAILURE() << not_shown(s, "the end of the program",
-                               why_not(turn, s, wait) + ": it was killed")
+                               why_nothing_came(turn, s, wait) +
+                                   ": it was killed")
                          .message();
     if (s.pid > 0) kill(s.pid, SIGKILL);
   }
@@ -223,4 +199,28 @@ testing::AssertionResult not_shown(const PtySession &s,
   return testing::AssertionFailure()
          << "awaited " << awaited << "; " << why << ". The screen:\n"
          << screen_now(s) << "Its last bytes: " << last_bytes(s.seen);
+}
+
+std::string why_nothing_came(Turn turn, const PtySession &s, const Wait &wait) {
+  switch (turn) {
+  case Turn::ended: {
+    siginfo_t info{};
+    // The status, if the program is gone; it is left to be waited for.
+    if (waitid(P_PID, static_cast<id_t>(s.pid), &info,
+               WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == s.pid)
+      return info.si_code == CLD_EXITED ? "the program ended with status " +
+                                              std::to_string(info.si_status)
+                                        : "the program was ended by signal " +
+                                              std::to_string(info.si_status);
+    return "the program closed the terminal";
+  }
+  case Turn::idle:
+    return "the program waits for input, and has shown nothing new for " +
+           seconds(idle_ms);
+  case Turn::over:
+    return "it did not come within " + wait.lasted();
+  default:
+    return "the wait was cut short";
+  }
 }

@@ -89,6 +89,12 @@ enum class Turn {
 // read as well.
 Turn read_some(PtySession &session, Wait &wait, int reports = -1);
 
+// Why a wait on the terminal that ended in `turn` came to nothing: the
+// program ended (with its status), it waits for input, or the wait's time
+// is over.
+std::string why_nothing_came(Turn turn, const PtySession &session,
+                             const Wait &wait);
+
 // The failure of a wait for `awaited` (text, or what the test awaits in
 // words, such as "the end of the program"), which came to nothing
 // because of `why`, with the screen.
