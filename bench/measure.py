@@ -29,7 +29,7 @@ def build_all():
     sh("cmake", "--build", build, stdout=subprocess.DEVNULL)
     for name in ("empty", "plain", "gen"):
         sh("gcc", "-O2", "-o", os.path.join(build, name), os.path.join(root, "bench", name + ".c"))
-    sh("gcc", "-O2", "-static", "-o", os.path.join(build, "peak"), os.path.join(root, "tests", "peak.c"))
+    sh("gcc", "-O2", "-static", "-o", os.path.join(build, "peak"), os.path.join(root, "tests", "harness", "peak.c"))
     os.makedirs(inputs, exist_ok=True)
     distinct = "".join("P%d %d 180 75 10 20 8 1 %d\n" % (k, 20 + k, 0 if k < 23 else 1)
                        for k in range(24))
@@ -68,7 +68,7 @@ def write_calls(input_name):
 
 def timed(argv, stdin_path=None, feeder=None):
     """Wall time and peak resident memory (KiB) of one run of argv. The peak
-    is taken by the small launcher tests/peak.c: a child forked from this
+    is taken by the small launcher tests/harness/peak.c: a child forked from this
     Python process would count Python's memory as its own."""
     report = os.path.join(build, "peak.txt")
     stdin = open(stdin_path, "rb") if stdin_path else None

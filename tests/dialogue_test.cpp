@@ -246,13 +246,9 @@ TEST_P(Dialogue, CommaStandsForTheDecimalPoint) {
 }
 
 // What was entered before a read error is reported as at the end of input;
-// the status is 2 all the same. Windows takes such input as ended.
+// the status is 2 all the same, on Windows too.
 TEST(Dialogue, UnreadableInputIsAReadError) {
-#ifdef HOCKEY_WINE
-  const int read_error = 1;
-#else
   const int read_error = 2;
-#endif
   int directory = open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
   for (int input : {directory, -1}) {

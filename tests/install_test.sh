@@ -4,6 +4,11 @@
 set -eu
 build=$1 prefix=$2
 shift 2
+# As the README builds before it installs: the target hockey alone, which
+# makes again what goes beside the program (compressed/, the manual page and
+# the changelog) and, the tree being built, nothing else.
+rm -rf "$build/compressed"
+cmake --build "$build" --target hockey >/dev/null
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/hockey" || { echo "no bin/hockey"; exit 1; }

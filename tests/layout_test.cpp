@@ -116,6 +116,37 @@ TEST(Layout, BreaksAtBlanksOnly) {
   }
 }
 
+TEST(Layout, BreaksOfTheLayoutAreMarkedWhereThePortAsks) {
+  // The breaks the layout makes end with a carriage return for each blank
+  // left out and one more; the program's own line ends, a paragraph's
+  // start and the end of the run stay "\n".
+  open_memory("", 1, {.width = 10, .wraps_marked = true});
+  write_text(golos);
+  start_paragraph();
+  write_text("ab\n cd ef   ghijklmnopq r");
+  end_line();
+  EXPECT_EQ(memory_output(), "Digite os\r\r\ngolos do\r\r\nultimo\r\r\n"
+                             "campeonato\r\r\n:\nab\n cd ef\r\r\r\r\n"
+                             "ghijklmnopq\r\r\nr\n");
+  // A word that follows what was shown with no blank between.
+  open_memory("", 1, {.width = 6, .wraps_marked = true});
+  write_text("abcd");
+  flush_output();
+  write_text("efg");
+  end_line();
+  EXPECT_EQ(memory_output(), "abcd\r\nefg\n");
+  // Marked or not, the rows are the same at every width.
+  for (int width = 1; width <= 120; ++width) {
+    screen_after_run({.controls = true, .width = width});
+    std::string plain = memory_output();
+    screen_after_run({.controls = true, .width = width, .wraps_marked = true});
+    std::string marked = memory_output();
+    EXPECT_NE(marked.find("\r\n"), std::string::npos) << width;
+    std::erase(marked, '\r');
+    EXPECT_EQ(marked, plain) << width;
+  }
+}
+
 TEST(Layout, WordWrittenInPiecesIsOneWord) {
   open_memory("", 1, {.width = 12});
   start_paragraph();

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace x87;
+
 namespace {
 
 constexpr std::uint64_t top = 1ULL << 63;
@@ -20,7 +22,7 @@ extended sum(float a, float b) {
 }
 
 extended number(std::uint64_t m, std::int32_t e, bool neg = false) {
-  return {m, e, Kind::number, neg};
+  return {m, e, Kind::finite_nonzero, neg};
 }
 
 // Equal as x87 results: the same number, zero or infinity with the same
@@ -29,8 +31,8 @@ extended number(std::uint64_t m, std::int32_t e, bool neg = false) {
   bool equal =
       got.kind == want.kind &&
       (got.kind == Kind::nan ||
-       (got.neg == want.neg &&
-        (got.kind != Kind::number || (got.m == want.m && got.e == want.e))));
+       (got.neg == want.neg && (got.kind != Kind::finite_nonzero ||
+                                (got.m == want.m && got.e == want.e))));
   if (equal) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "kind " << int(got.kind) << " neg " << got.neg << " m 0x"

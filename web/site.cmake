@@ -1,12 +1,18 @@
-# Lays out the site afresh: the page, the program, the terminal widget and
-# the licences. Run by the target `site` with SITE, PAGE, PROGRAM, PACKAGES
-# and PROJECT set.
+# Lays out the site afresh: the page, its script and style minified, the
+# program, the terminal widget and the licences, and a gzip and a brotli
+# copy beside every file. Run by the target `site` with SITE, PAGE,
+# PROGRAM, PACKAGES, PROJECT and NODE set.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/licenses)
-file(COPY ${PAGE}/index.html ${PAGE}/page.css ${PAGE}/page.js ${PAGE}/transcript.js
+file(COPY ${PAGE}/index.html
   ${PAGE}/favicon.svg ${PAGE}/icon.svg ${PAGE}/icon-maskable.svg
   ${PAGE}/manifest.webmanifest ${PROGRAM}/hockey.js ${PROGRAM}/hockey.wasm
   ${PACKAGES}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
+
+function(node)
+  execute_process(COMMAND ${NODE} ${PAGE}/pack.mjs ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+node(minify ${PACKAGES} ${PAGE} ${SITE} page.js transcript.js page.css)
 
 # The widget's scripts without their source map comments: the maps are not
 # shipped, and a browser's developer tools would ask for them.
@@ -38,3 +44,6 @@ string(SHA256 version "${contents}")
 string(SUBSTRING ${version} 0 16 SITE_VERSION)
 set(SITE_FILES ${listed})
 configure_file(${PAGE}/sw.js ${SITE}/sw.js @ONLY)
+node(minify ${PACKAGES} ${SITE} ${SITE} sw.js)
+
+node(compress ${SITE})

@@ -4,7 +4,14 @@
 // the terminal would cut the words at the new margin.
 'use strict';
 
-const graphemes = new Intl.Segmenter('pt', { granularity: 'grapheme' });
+// The whole characters of a text (a letter with its accents, an emoji):
+// the segmenter is made when first needed, its making being slow to
+// hold up the page's start.
+let segmenter = null;
+function graphemes(text) {
+  segmenter ??= new Intl.Segmenter('pt', { granularity: 'grapheme' });
+  return segmenter.segment(text);
+}
 
 // Columns that a character takes, as the terminal counts them (its default
 // tables, Unicode 6): none for a combining mark or a zero-width character,
@@ -42,7 +49,7 @@ function wrapRows(line, cols) {
     if (row !== null) rows.push(row);
     while (columnsOf(word) > cols) { // a word wider than a row
       let head = '';
-      for (const { segment } of graphemes.segment(word)) {
+      for (const { segment } of graphemes(word)) {
         if (columnsOf(head + segment) > cols) break;
         head += segment;
       }

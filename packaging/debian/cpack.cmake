@@ -1,20 +1,7 @@
 # Read by cpack before it packs.
 
-# The package's time stamps are SOURCE_DATE_EPOCH, and where it is not set,
-# the date of the commit the sources are at: two builds of the same commit
-# then give the same bytes.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_HOCKEY_GIT)
-  execute_process(
-    COMMAND ${CPACK_HOCKEY_GIT} -C ${CPACK_HOCKEY_SOURCE_DIR} log -1 --format=%ct
-    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE failed ERROR_QUIET)
-  if(NOT failed AND epoch)
-    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-  endif()
-endif()
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  message(WARNING "no commit date: set SOURCE_DATE_EPOCH for a reproducible package")
-endif()
+# The package's time stamps: SOURCE_DATE_EPOCH, or the commit's time.
+include(${CMAKE_CURRENT_LIST_DIR}/../epoch.cmake)
 
 # Debug information holds the build's paths, and through the build ID they
 # reach the stripped program: only a release build packs the same bytes

@@ -19,7 +19,10 @@ foreach(source man/hockey.1 packaging/debian/changelog)
     DEPENDS ${source} VERBATIM)
   list(APPEND hockey_compressed ${output})
 endforeach()
-add_custom_target(hockey_compressed ALL DEPENDS ${hockey_compressed})
+# Built with the program, so that `cmake --install` finds them after a build
+# of the target hockey alone.
+add_custom_target(hockey_compressed DEPENDS ${hockey_compressed})
+add_dependencies(hockey hockey_compressed)
 
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/hockey.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -18,4 +18,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Evaluates hockey players")
 set(CPACK_PACKAGE_FILE_NAME hockey-${PROJECT_VERSION}-dos)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_GENERATOR ZIP)
+# The zip made again with one time, SOURCE_DATE_EPOCH or the commit's, so
+# that two builds of one commit give the same bytes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(HOCKEY_GIT git)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/rezip.cmake)
+set(CPACK_HOCKEY_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
+set(CPACK_HOCKEY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)

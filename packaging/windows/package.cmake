@@ -8,17 +8,22 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(HOCKEY_GIT git)
 
 # What Explorer shows under Properties > Details; the linker writes no time
-# stamp into the program, so that the same sources give the same bytes.
+# stamp into the program, so that the same sources give the same bytes. A
+# release build is stripped as it is linked: strip run afterwards (cpack's
+# CPACK_STRIP_FILES) would stamp the program with the time it runs.
 configure_file(packaging/windows/version.rc.in version.rc @ONLY)
 target_sources(hockey PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
-target_link_options(hockey PRIVATE -Wl,--no-insert-timestamp)
+target_link_options(hockey PRIVATE -Wl,--no-insert-timestamp
+  $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-# The texts with Windows' line ends, CR LF. LEIAME.TXT starts with UTF-8's
-# byte order mark, by which every Notepad knows its accents.
+# The texts with Windows' line ends, CR LF. LEIAME.TXT and README.TXT start
+# with UTF-8's byte order mark, by which every Notepad knows their accents.
+# The examples are as their names say: code page 850, and UTF-8 as Notepad
+# saves it, without the mark.
 set(hockey_windows_texts)
 foreach(pair
     "packaging/windows/LEIAME.TXT;LEIAME.TXT;bom"
-    "packaging/windows/README.TXT;README.TXT;"
+    "packaging/windows/README.TXT;README.TXT;bom"
     "LICENSE;LICENSE.TXT;"
     "packaging/windows/exemplo.txt;exemplo.txt;"
     "packaging/windows/exemplo-utf8.txt;exemplo-utf8.txt;")
@@ -44,11 +49,9 @@ set(CPACK_PACKAGE_VENDOR "The hockey authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Evaluates hockey players")
 set(CPACK_PACKAGE_FILE_NAME hockey-${PROJECT_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)
-set(CPACK_STRIP_FILES ON)
-# cpack's zip keeps each file's times of access and change, which no build
-# controls: it is made again from the same files, in name order, every time
-# the commit's (or SOURCE_DATE_EPOCH).
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/rezip.cmake)
+# The zip made again with one time, SOURCE_DATE_EPOCH or the commit's, so
+# that two builds of one commit give the same bytes.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/rezip.cmake)
 set(CPACK_HOCKEY_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_HOCKEY_GIT ${HOCKEY_GIT})
 set(CPACK_HOCKEY_SOURCE_DIR ${CMAKE_SOURCE_DIR})

@@ -1,8 +1,8 @@
-// What the console's own files share: the port it is open on, and the
-// buffers that the readers and the writer keep over it.
+// What the core's own files share: the port it is open on, the resets of
+// what each keeps over it, and the readers' word to the layout.
 #pragma once
 
-#include "port.h"
+#include "core.h"
 
 // The port the console is open on; set by console_open, and its width by
 // resize_output.
@@ -12,12 +12,23 @@ extern Port open_port;
 // port says it may hold one.
 std::size_t read_port(char *buffer, std::size_t size);
 
-// Forgets any input still buffered.
-void reset_input();
+// Whether the input began with UTF-16's byte-order mark, and so was read no
+// further than that.
+bool input_in_utf16();
 
-// Empties the output buffer without writing it.
+// Whether a read of the input failed (input_failed, core.h).
+bool input_has_failed();
+
+// Forget all that is kept over the port: the input still buffered; the
+// output not yet written; the terminal's line and the question on it.
+void reset_input();
 void reset_output();
+void reset_layout();
 
 // A reader has begun to take an answer: what is written next asks a new
 // question, which at a terminal starts a line of its own.
 void answer_begun();
+
+// The terminal has echoed a line end that the readers took: its cursor is
+// at the start of a line.
+void line_started();

@@ -39,15 +39,20 @@ void console_open(const Port &port) {
   utf16_found = false;
   reset_input();
   reset_output();
+  reset_layout();
 }
 
 void resize_output(int width) {
   if (open_port.width > 0 && width > 0) open_port.width = width;
 }
 
+int width_before_wrap(int columns) {
+  return (columns >= 2 ? columns : 80) - 1;
+}
+
 std::size_t read_port(char *buffer, std::size_t size) {
-  if (!open_port.marked) return open_port.read(buffer, size);
-  open_port.marked = false; // only the start of the input
+  if (!open_port.look_for_mark) return open_port.read(buffer, size);
+  open_port.look_for_mark = false; // only at the start of the input
   Mark mark;
   std::size_t n = read_first(buffer, size, mark);
   if (mark == Mark::utf8) open_port.input = Charset::utf8;

@@ -18,6 +18,7 @@ std::size_t head, tail; // in[head, tail) is input not yet taken
 std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
 std::size_t dropped;    // bytes taken and moved out of the buffer
 bool ended;
+bool line_start; // the next byte read begins a line (typed_end)
 
 // White space: the blank, and tab to carriage return. A table, since every
 // byte read is looked up in it.
@@ -46,6 +47,17 @@ void translate(char *text, std::size_t size) {
     text[k] = to_cp850[static_cast<unsigned char>(text[k])];
 }
 
+// At a DOS or Windows console, whether what one read gave, `size` bytes of
+// a line or its end, is Ctrl-Z typed at the start of a line, which ends the
+// input: a line that begins with 1Ah, or a read of no bytes that is no
+// failure, as FreeDOS gives it.
+bool typed_end(const char *bytes, std::size_t size) {
+  if (size == 0) return !input_has_failed();
+  bool ends = line_start && bytes[0] == '\x1A';
+  line_start = bytes[size - 1] == '\n';
+  return ends;
+}
+
 // Reads more input after what is buffered; false once input has ended. The
 // output goes out first: this is where the program waits for the keyboard.
 bool refill() {
@@ -55,10 +67,13 @@ bool refill() {
   tail -= head;
   head = 0;
   flush_output();
-  std::size_t fresh =
-      read_port(in + tail + carried, capacity - tail - carried);
-  if (open_port.echo && fresh > 0 && in[tail + carried + fresh - 1] == '\n')
-    line_started();
+  char *got = in + tail + carried;
+  std::size_t fresh = read_port(got, capacity - tail - carried);
+  if (open_port.echo && fresh > 0 && got[fresh - 1] == '\n') line_started();
+  if (open_port.ctrl_z_ends_input && typed_end(got, fresh)) {
+    fresh = 0;
+    line_started(); // the console has echoed the line's end
+  }
   if (open_port.input != Charset::utf8) {
     if (open_port.input == Charset::single_byte) translate(in + tail, fresh);
     tail += fresh;
@@ -306,6 +321,7 @@ bool read_short_real(float &value) {
 void reset_input() {
   head = tail = carried = dropped = 0;
   ended = false;
+  line_start = true;
 }
 
 std::size_t input_taken() {

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The texts are code page 850 bytes, the program's own character set, its
+// accented letters written as octal escapes: \207 is ç, \240 á, \247 º and
+// \306 ã.
 const char banner[] =
     "Vamos fazer a avalia\207\306o dos jogadores de hockey:\n";
 const char factor_prompt[] = "Digite o factor confedera\207ao:";

@@ -1,6 +1,6 @@
 // The whole x87 extended arithmetic: zeros, infinities and NaNs around the
 // arithmetic of numbers (numbers.h), and subnormal operands and results.
-#include "numbers.h"
+#include "extended.h"
 
 namespace {
 
@@ -42,8 +42,10 @@ extended mul_special(extended a, extended b, bool neg) {
 
 } // namespace
 
+namespace x87 {
+
 extended widen(float f) {
-  auto bits = numbers::bits_of(f);
+  auto bits = bits_of(f);
   if (numbers::normal(bits)) return numbers::widen(bits);
   bool neg = bits >> 31;
   std::uint64_t fraction = bits & 0x7fffff;
@@ -52,7 +54,7 @@ extended widen(float f) {
   if (fraction == 0) return special(Kind::zero, neg);
   // A subnormal: its fraction, shifted up until its top bit is set.
   int shift = std::countl_zero(fraction);
-  return {fraction << shift, 63 - shift - 149, Kind::number, neg};
+  return {fraction << shift, 63 - shift - 149, Kind::finite_nonzero, neg};
 }
 
 extended add(extended a, extended b) {
@@ -70,7 +72,7 @@ extended quarter(extended a) {
 }
 
 extended fifth(extended a) {
-  if (a.kind != Kind::number) return a;
+  if (a.kind != Kind::finite_nonzero) return a;
   return numbers::fifth(a);
 }
 
@@ -81,10 +83,9 @@ extended mul(extended a, extended b) {
 }
 
 float narrow(extended a) {
-  using numbers::float_of;
   std::uint32_t sign = a.neg ? 0x80000000u : 0;
   switch (a.kind) {
-  case Kind::number:
+  case Kind::finite_nonzero:
     return numbers::narrow(a);
   case Kind::zero:
     return float_of(sign);
@@ -96,17 +97,4 @@ float narrow(extended a) {
   return float_of(0xffc00000u);
 }
 
-float numbers::narrow_beyond(std::uint64_t m, std::int32_t e,
-                             std::uint32_t sign) {
-  if (e > 127) return float_of(sign | 0x7f800000u);
-  if (e < -150) return float_of(sign);
-  // A subnormal result keeps the bits down to 2^-149; rounding up from the
-  // greatest subnormal carries into the least normal's field.
-  int drop = 40 + (-126 - e);
-  std::uint64_t kept = drop == 64 ? 0 : m >> drop;
-  std::uint64_t rest = drop == 64 ? m : m & ((1ULL << drop) - 1);
-  std::uint64_t half = 1ULL << (drop - 1);
-  auto bits = static_cast<std::uint32_t>(kept);
-  if (rest > half || (rest == half && (kept & 1))) ++bits;
-  return float_of(sign | bits);
-}
+} // namespace x87

@@ -11,29 +11,16 @@
 // limits of its own, and an int32 exponent cannot wrap. Only the rounding to
 // binary32 meets overflow and subnormal results.
 //
-// Two layers: the arithmetic of finite nonzero numbers (numbers.h), inline,
-// so that the score's usual case becomes one straight run of integer
-// operations; and the whole arithmetic, here, which adds zeros, infinities
-// and NaNs around it.
+// Two layers: the arithmetic of finite nonzero numbers (numbers.h, which
+// also defines the values), inline, so that the score's usual case becomes
+// one straight run of integer operations; and the whole arithmetic, here,
+// which adds zeros, infinities and NaNs around it.
 #pragma once
 
-#include <cstdint>
-
-// What an extended value is. A finite nonzero number is 0, so that the
-// common case, two such numbers, is found by testing the two kinds ored
-// together against 0 once.
-enum class Kind : std::uint8_t { number, zero, infinity, nan };
-
-// An extended value: a sign, and for a number a significand whose top bit is
-// set, so that the value is m * 2^(e - 63).
-struct extended {
-  std::uint64_t m; // significand of a number; 0 otherwise
-  std::int32_t e;  // exponent of m's top bit
-  Kind kind;       // zero, a finite nonzero number, an infinity or a NaN
-  bool neg;        // sign, of zeros and infinities too
-};
+#include "numbers.h"
 
 // The whole arithmetic, for any operands.
+namespace x87 {
 
 // A binary32 value, exactly.
 extended widen(float f);
@@ -56,3 +43,5 @@ extended mul(extended a, extended b);
 // a rounded to binary32, as x87 stores it: from the 64-bit value, to nearest
 // with ties to even, to a subnormal or an infinity where it must.
 float narrow(extended a);
+
+} // namespace x87

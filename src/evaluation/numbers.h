@@ -1,33 +1,32 @@
-// The extended arithmetic of finite nonzero numbers (Kind::number), inline:
-// the score's usual case, and the core of every operation of extended.h.
-// Each result is formed in two words, exactly or near enough that what is
-// left out cannot change its rounding, and then rounded once to a 64-bit
-// significand.
+// The extended arithmetic of finite nonzero numbers, inline: the score's
+// usual case, and the core of every operation of extended.h, which adds
+// zeros, infinities and NaNs around it. Each result is formed in two words,
+// exactly or near enough that what is left out cannot change its rounding,
+// and then rounded once to a 64-bit significand.
 #pragma once
 
-#include "extended.h"
+#include "bits.h"
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+// What an extended value is. A finite nonzero number is 0, so that the
+// common case, two such numbers, is found by testing the two kinds ored
+// together against 0 once.
+enum class Kind : std::uint8_t { finite_nonzero, zero, infinity, nan };
+
+// An extended value: a sign, and for a finite nonzero number a significand
+// whose top bit is set, so that the value is m * 2^(e - 63).
+struct extended {
+  std::uint64_t m; // significand of a finite nonzero number; 0 otherwise
+  std::int32_t e;  // exponent of m's top bit
+  Kind kind;       // zero, a finite nonzero number, an infinity or a NaN
+  bool neg;        // sign, of zeros and infinities too
+};
 
 namespace numbers {
 
 constexpr std::uint64_t top = 1ULL << 63;
-
-// The bits of a binary32, and the binary32 of bits, by memcpy: the C++
-// library of the web build has no std::bit_cast.
-inline std::uint32_t bits_of(const float &f) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-inline float float_of(std::uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
 
 // Whether a binary32 is a normal number: neither zero nor subnormal,
 // infinite nor NaN.
@@ -47,7 +46,7 @@ inline bool positive_normal(std::uint32_t bits) {
 inline extended widen(std::uint32_t bits) {
   auto field = static_cast<std::int32_t>((bits >> 23) & 0xff);
   return {(static_cast<std::uint64_t>(bits) | 0x800000) << 40, field - 127,
-          Kind::number, (bits >> 31) != 0};
+          Kind::finite_nonzero, (bits >> 31) != 0};
 }
 
 // Shifts the two words hi, lo one place up: the carry out of lo, as the
@@ -67,7 +66,7 @@ inline extended rounded(bool neg, std::int32_t e, std::uint64_t m,
     m = top;
     ++e;
   }
-  return {m, e, Kind::number, neg};
+  return {m, e, Kind::finite_nonzero, neg};
 }
 
 // |a| + |b|, of a's sign, where |b| is hi beside a.m and lo the 64 bits
@@ -213,8 +212,22 @@ inline extended mul(extended a, extended b) {
 }
 
 // The number m * 2^(e - 63), of sign bit `sign`, rounded to a binary32 that
-// is no normal number: infinite, subnormal or zero (extended.cpp).
-float narrow_beyond(std::uint64_t m, std::int32_t e, std::uint32_t sign);
+// is no normal number: infinite, subnormal or zero. Out of line: no usual
+// score comes here.
+[[gnu::noinline]] inline float narrow_beyond(std::uint64_t m, std::int32_t e,
+                                             std::uint32_t sign) {
+  if (e > 127) return float_of(sign | 0x7f800000u);
+  if (e < -150) return float_of(sign);
+  // A subnormal result keeps the bits down to 2^-149; rounding up from the
+  // greatest subnormal carries into the least normal's field.
+  int drop = 40 + (-126 - e);
+  std::uint64_t kept = drop == 64 ? 0 : m >> drop;
+  std::uint64_t rest = drop == 64 ? m : m & ((1ULL << drop) - 1);
+  std::uint64_t half = 1ULL << (drop - 1);
+  auto bits = static_cast<std::uint32_t>(kept);
+  if (rest > half || (rest == half && (kept & 1))) ++bits;
+  return float_of(sign | bits);
+}
 
 // a rounded to binary32. A normal result keeps 24 bits; the field below
 // them holds the exponent less one, so that the hidden bit carries it up to

@@ -1,32 +1,25 @@
 // The best-score report: the largest score, a clear screen and one report
 // for every player who has it, in entry order, each a paragraph of its own.
+#include "bits.h"
 #include "console.h"
 #include "evaluation.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace {
 
-// Not-a-number is told by its bits, and never compared: some x87 emulators
-// find a NaN below zero and equal to itself.
-bool nan(float f) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return (bits & 0x7FFFFFFFu) > 0x7F800000u;
-}
-
 // Not-a-number ranks below every number, so a run with a player always has
-// a best score to report.
+// a best score to report. It is told by its bits, never compared: some x87
+// emulators find a NaN below zero and equal to itself.
 bool below(float a, float b) {
-  if (nan(a)) return !nan(b);
-  return !nan(b) && a < b;
+  if (is_nan(a)) return !is_nan(b);
+  return !is_nan(b) && a < b;
 }
 
 bool same(float a, float b) {
-  return nan(a) ? nan(b) : a == b;
+  return is_nan(a) ? is_nan(b) : a == b;
 }
 
+// The report's text, in code page 850 as the dialogue's: \202 is é, \207 ç,
+// \243 ú and \306 ã.
 void write_report(const joga &p, float m) {
   write_text("A maior m\202dia \202 do ");
   write_text(p.nome);

@@ -1,4 +1,7 @@
-// The run's data: every player entered and every score, in fixed storage.
+// The run's data: every player entered, every score, and the indices and the
+// answer that the entry and the report share. A run's whole state is here,
+// in fixed storage for the run's life, and nothing is ever allocated: so it
+// is global, set by the entry as it goes and read by the report after it.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,6 @@ extern joga pessoa[maximo]; // the players, in the order they were entered
 extern float media[maximo]; // media[k] is the score of pessoa[k]
 extern float maior;         // the best score
 
-// x, j, cont and i keep their names and stay global: the program's data model.
 extern std::int16_t x;    // index of the player being entered, then the last
 extern std::int16_t j;    // x + 1: the ordinal in the name prompt
 extern std::int16_t cont; // the continue answer: entry goes on while 0

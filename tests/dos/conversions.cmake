@@ -3,13 +3,14 @@
 # own tests, and the reader's tests and every binary32 once more on a copy
 # of the console that calls them.
 set(hockey_tests_dir ${CMAKE_CURRENT_LIST_DIR}/..)
-set(hockey_dos_runtime ${PROJECT_SOURCE_DIR}/src/console/dos/runtime)
+set(hockey_dos_runtime ${PROJECT_SOURCE_DIR}/src/dos)
 add_executable(dos_runtime_tests ${hockey_tests_dir}/dos_runtime_test.cpp
   ${hockey_dos_runtime}/big.cpp ${hockey_dos_runtime}/decimal.cpp
   ${hockey_dos_runtime}/fixed.cpp)
 target_include_directories(dos_runtime_tests PRIVATE ${hockey_dos_runtime}
   ${hockey_tests_dir}/expected)
-target_link_libraries(dos_runtime_tests PRIVATE GTest::gtest_main hockey_compile_flags)
+target_link_libraries(dos_runtime_tests PRIVATE hockey_bits GTest::gtest_main
+  hockey_compile_flags)
 gtest_discover_tests(dos_runtime_tests DISCOVERY_TIMEOUT 60)
 
 # The reader tests once more on the console whose strtof and snprintf calls
@@ -36,7 +37,7 @@ target_include_directories(dos_reader_tests PRIVATE ${hockey_dos_runtime}
   $<TARGET_PROPERTY:hockey_console_seam,INTERFACE_INCLUDE_DIRECTORIES>
   $<TARGET_PROPERTY:hockey_console,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(dos_reader_tests PRIVATE ${hockey_on_dos_libraries}
-  GTest::gtest_main hockey_compile_flags)
+  hockey_bits GTest::gtest_main hockey_compile_flags)
 gtest_discover_tests(dos_reader_tests DISCOVERY_TIMEOUT 60
   TEST_PREFIX DosConversions.)
 # Every binary32 read back through that console: a stride in every run, all
@@ -51,7 +52,7 @@ target_include_directories(dos_exhaustive_floats PRIVATE ${hockey_dos_runtime}
   $<TARGET_PROPERTY:hockey_console_seam,INTERFACE_INCLUDE_DIRECTORIES>
   $<TARGET_PROPERTY:hockey_console,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(dos_exhaustive_floats PRIVATE ${hockey_on_dos_libraries}
-  hockey_compile_flags)
+  hockey_bits hockey_compile_flags)
 add_test(NAME DosConversions.ExhaustiveFloats.Stride
          COMMAND dos_exhaustive_floats 4093)
 add_test(NAME DosConversions.ExhaustiveFloats.All COMMAND dos_exhaustive_floats 1)

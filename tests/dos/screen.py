@@ -14,13 +14,16 @@ LONG = (b"Nome_de_jogador_muito_comprido_mesmo 25 180 75 10 20 8 1 0 "
 
 
 UTF16 = b"\xff\xfeR\x00u\x00i\x00"
+# A name that holds 1Ah, read from a file, the report on the screen: a DOS
+# console in its cooked mode would stop writing at that byte.
+CTRL_Z_NAME = b"Rui\x1a 25 180 75 10 20 8 1 1"
 
 
 def batch_lines():
     """Each look at the screen: SCREEN.COM sets the screen, HOCKEY.COM runs,
     SCREEN.COM dumps what the screen shows."""
     files = {"SC1": cases.RUI + b"1", "SC2": LONG, "SC4": b"\n",
-             "SC8": UTF16}
+             "SC8": UTF16, "SC9": CTRL_Z_NAME}
     runs = [
         (["/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC1.TXT", "1"),
         (["/P1E"], "HOCKEY.COM < IN\\SC2.TXT", "2"),
@@ -31,6 +34,7 @@ def batch_lines():
          "6"),
         (["/M3"], "HOCKEY.COM --bogus > OUT\\SC7.TXT", "7"),
         (["/M3"], "HOCKEY.COM < IN\\SC8.TXT > OUT\\SC8.TXT", "8"),
+        (["/P1E"], "HOCKEY.COM < IN\\SC9.TXT", "9"),
     ]
     lines = []
     for settings, command, dump in runs:
@@ -93,8 +97,10 @@ def check(work, program):
         expect(name + ": colours", d["attributes"] == {attribute})
         expect(name + ": cursor at 0,0", d["cursor"] == (0, 0))
         expect(name + ": text mode 3", (d["mode"], d["columns"]) == (3, 80))
-    report = subprocess.run([program], input=LONG, capture_output=True).stdout
-    for name, columns in (("2", 80), ("5", 40)):
+    for name, columns, data in (("2", 80, LONG), ("5", 40, LONG),
+                                ("9", 80, CTRL_Z_NAME)):
+        report = subprocess.run([program], input=data,
+                                capture_output=True).stdout
         want = lay_out(report, columns - 1)
         d = read_dump(work, name)
         shown = [row.rstrip(b" ") for row in d["rows"]]

@@ -32,6 +32,13 @@ REPORT = [
 CTRL_Z = (b"^Z", b"\x1a")
 
 
+def ends_by_ctrl_z(rows, before):
+    """Whether `rows` begin with the rows `before`, the last of them
+    followed by DOS's echo of Ctrl-Z in either of its forms."""
+    return rows[:len(before)] in (before[:-1] + [before[-1] + z]
+                                  for z in CTRL_Z)
+
+
 def alt_numpad(code):
     """A byte typed as Alt and its decimal code on the numeric keypad."""
     keys = ["KP_%s" % digit for digit in str(code)]
@@ -165,15 +172,15 @@ def check(work, seconds):
     # The question after an answer taken from the line starts a row of its
     # own.
     expect("T1: echo, and two answers from one line",
-           rows[:4] in ([BANNER, NAME + b"Rui 25", IDADE, ALTURA + z]
-                        for z in CTRL_Z), rows)
+           ends_by_ctrl_z(rows, [BANNER, NAME + b"Rui 25", IDADE, ALTURA]),
+           rows)
     expect("T1: status 1", status["T1"] == 1)
     # DOS echoed the line end after Ctrl-Z: no empty row after it.
     expect("T1: the cursor after the Ctrl-Z row",
            screen.read_dump(work, "T1")["cursor"] == (4, 0))
     rows = rows_of(work, "T2")
     expect("T2: Ctrl-Z at the first prompt",
-           rows[:2] in ([BANNER, NAME + z] for z in CTRL_Z), rows)
+           ends_by_ctrl_z(rows, [BANNER, NAME]), rows)
     expect("T2: status 1", status["T2"] == 1)
     expect("T2: the cursor after the Ctrl-Z row",
            screen.read_dump(work, "T2")["cursor"] == (2, 0))

@@ -111,18 +111,21 @@ Outcome run_once(Launch launch) {
 // Runs `launch` as run_once does. Under wine a start now and then fails
 // before the program runs: wine ends with status 1 having written nothing,
 // which hockey.exe never does, its greeting coming before any end. Such a
-// start is made again, twice at the most, the input from its start.
+// start is made again, twice at the most, the input from where it stood.
 Outcome run_collected(const Launch &launch) {
+#ifndef HOCKEY_WINE
+  return run_once(launch);
+#else
+  const off_t input_at = launch.in >= 0 ? lseek(launch.in, 0, SEEK_CUR) : -1;
   Outcome outcome = run_once(launch);
-#ifdef HOCKEY_WINE
   for (int again = 0; again < 2 && launch.out < 0 && outcome.status == 1 &&
                       outcome.output.empty();
        ++again) {
-    if (launch.in >= 0) lseek(launch.in, 0, SEEK_SET);
+    if (input_at >= 0) lseek(launch.in, input_at, SEEK_SET);
     outcome = run_once(launch);
   }
-#endif
   return outcome;
+#endif
 }
 
 } // namespace

@@ -32,8 +32,8 @@ Outcome run_hockey(std::string_view input,
 Outcome run_hockey_fed(const std::function<void(int fd)> &feed,
                        int output_fd = -1);
 
-// Runs the program on descriptor `input_fd` (closed if -1), keeping its
-// output.
+// Runs the program on descriptor `input_fd` (closed if -1) from where it
+// stands, keeping its output and standard error.
 Outcome run_hockey_with(int input_fd);
 
 // Runs the program with `arguments` after its name on `input` from a file.

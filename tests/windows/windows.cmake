@@ -20,6 +20,7 @@ add_test(NAME Windows.PackageIsFinishedAndReproducible
           -DVERSION=${PROJECT_VERSION} -DSOURCE=${PROJECT_SOURCE_DIR}
           -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -DGENERATOR=${CMAKE_GENERATOR}
           -DWINDRES=${CMAKE_RC_COMPILER}
+          "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
           -P ${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 
 # The launcher that the wine console tests use to type keys ahead of a run

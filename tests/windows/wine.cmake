@@ -14,6 +14,7 @@ set(hockey_wine_test_files
   dialogue_test.cpp
   hostile_input_test.cpp
   options_test.cpp
+  read_error_test.cpp
   redirected_test.cpp
   report_test.cpp
 )

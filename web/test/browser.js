@@ -16,7 +16,8 @@ const zlib = require('zlib');
 const { execFileSync, spawnSync } = require('child_process');
 const {
   check, same, runChecks, serve, launch, viewports, namePrompt, open, screen, drawn,
-  waitForText, endings, wordWrap, runEnd, again, cols, typeLine, ctrl, typeAnswers,
+  waitForText, endings, wordWrap, runEnd, again, cols, typeLine, ctrl, typeAnswers, roster,
+  heard, contPrompt, dialogueLines,
 } = require('./common');
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -79,7 +80,6 @@ function runOnPty(lines, endByCtrlD, columns) {
 
 // ---- what the page shows
 
-const contPrompt = 'Se quiseres continuar prima 0 (zero)  se não prima qualquer outro caracter: ';
 // The rows a terminal of `cols` columns shows for `text`: every line cut
 // into rows of `cols` characters (each character here takes one column).
 function wrap(text, cols) {
@@ -156,17 +156,6 @@ const cases = [
   { name: 'the full roster of 24, pasted at once', lines: roster(), pasted: true },
 ];
 
-// 24 players, every one with other numbers; the continue answer is 0 for
-// all, and the 24th's is asked for all the same.
-function roster() {
-  const lines = [];
-  for (let k = 1; k <= 24; k++)
-    lines.push(`J${k}`, `${18 + (k * 7) % 19}`, `${160 + (k * 13) % 40}`,
-      `${60 + (k * 11) % 30}.5`, `${(k * 17) % 31}`, `${10 + k}`,
-      `${(k * 5) % 23}`, `${1 + (k % 4) / 4}`, '0');
-  return lines;
-}
-
 // The report as the page lays it out, on `rows` of its screen: every row
 // fits (none continued by the terminal past its margin), the words are the
 // native program's, whole and in order, every report starts a row, and the
@@ -226,6 +215,51 @@ async function resizedRun(page, viewport, label) {
   await page.screenshot({ path: path.join(shotDir, 'resized-report.png') });
 }
 
+// ---- answers typed ahead
+
+// The rows of the run in progress, from the last that starts with the
+// banner, and which of them the terminal continued from the row above.
+const runRows = (page) => page.evaluate((first) => {
+  const buffer = term.buffer.active;
+  const rows = [];
+  for (let k = 0; k < buffer.length; k++) {
+    const line = buffer.getLine(k);
+    const text = line.translateToString(true);
+    if (text.startsWith(first)) rows.length = 0;
+    rows.push({ text, wrapped: line.isWrapped });
+  }
+  while (rows.length && !rows[rows.length - 1].text) rows.pop();
+  return rows;
+}, 'Vamos fazer');
+
+// A column of answers pasted at once, as from a spreadsheet: each line is
+// shown when the program reads it, after its question. Every question
+// then stands on its row (or the rows the layout gave it) followed by the
+// answer it took, no row is cut inside a word, the log has the question
+// and its answer as one entry, and the report is the native program's.
+async function pastedColumn(page, label, shot) {
+  const c = { name: 'a pasted column of two players', pasted: true,
+    lines: answers('João 25 180 75 10 20 8 1 0 Ana 30 170 60 5 15 4 1,5 1') };
+  const shown = [...dialogueLines(c.lines.slice(0, -1)), contPrompt];
+  await typeAnswers(page, c.lines.slice(0, -1), false, true);
+  await page.waitForFunction((n) =>
+    document.querySelectorAll('#spoken section:last-child p').length === n, { timeout: 20000 },
+  shown.length);
+  await drawn(page);
+  const rows = await runRows(page);
+  const text = rows.map((r) => r.text);
+  const words = (lines) => lines.join(' ').split(/\s+/).filter(Boolean);
+  same(`${label}: pasted, every question is followed by the answer it took`, words(text),
+    words(shown));
+  same(`${label}: pasted, no row holds more than one question`,
+    text.filter((r) => (r.match(/Digite|Se quiseres/g) || []).length > 1), []);
+  same(`${label}: pasted, no row is cut at the margin`, text.filter((r, k) => rows[k].wrapped), []);
+  same(`${label}: pasted, the log has one entry a question with its answer`,
+    await heard(page), shown);
+  await page.screenshot({ path: path.join(shotDir, shot) });
+  await runCase(page, { ...c, typed: c.lines.length - 1 }, label);
+}
+
 // ---- the line discipline, seen on the screen while a run goes on
 
 async function midRunChecks(page, label, shot) {
@@ -275,24 +309,49 @@ async function midRunChecks(page, label, shot) {
       ...wordWrap(endings[130], await cols(page))].slice(-3).join('\n'));
 }
 
+// The site's files, and the total size of each kind of copy: the files
+// as they are, their gzip copies and their brotli ones.
 function siteSize() {
-  let total = 0;
+  const total = { raw: 0, gz: 0, br: 0 };
   const walk = (dir) => {
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       const file = path.join(dir, entry.name);
       if (entry.isDirectory()) walk(file);
-      else total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+      else total[/\.(gz|br)$/.test(file) ? file.slice(-2) : 'raw'] += fs.statSync(file).size;
     }
   };
   walk(siteDir);
   return total;
 }
 
+// Beside every file of the site its gzip and its brotli copy, each giving
+// the file back.
+function compressedCopies() {
+  const faults = [];
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const file = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else if (!/\.(gz|br)$/.test(file)) {
+        const bytes = fs.readFileSync(file);
+        for (const [suffix, unpack] of [['.gz', zlib.gunzipSync], ['.br', zlib.brotliDecompressSync]])
+          if (!fs.existsSync(file + suffix) || !unpack(fs.readFileSync(file + suffix)).equals(bytes))
+            faults.push(path.relative(siteDir, file) + suffix);
+      }
+    }
+  };
+  walk(siteDir);
+  return faults;
+}
+
 async function main() {
   fs.mkdirSync(shotDir, { recursive: true });
   const size = siteSize();
-  console.log(`site: ${(size / 1024).toFixed(1)} KiB gzipped`);
-  check('the site is at most 200 KiB gzipped', size <= 200 * 1024, `${size} bytes`);
+  const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+  console.log(`site: ${kib(size.raw)}, ${kib(size.gz)} gzipped, ${kib(size.br)} in brotli`);
+  check('the site is at most 200 KiB gzipped', size.gz <= 200 * 1024, `${size.gz} bytes`);
+  same('every file of the site has a gzip and a brotli copy beside it that give it back',
+    compressedCopies(), []);
 
   const site = await serve(siteDir);
   const { origin } = site;
@@ -312,6 +371,8 @@ async function main() {
     // Offline from here: every evaluation runs on what was loaded.
     await desk.page.setOfflineMode(true);
     await midRunChecks(desk.page, 'desktop');
+    await again(desk.page);
+    await pastedColumn(desk.page, 'desktop', 'desktop-pasted.png');
     for (const c of cases) {
       await again(desk.page);
       await runCase(desk.page, c, 'desktop');
@@ -334,6 +395,8 @@ async function main() {
       return document.documentElement.scrollWidth <= innerWidth && right <= innerWidth;
     }), true);
     await midRunChecks(mobile.page, 'phone', 'phone-entry.png');
+    await again(mobile.page);
+    await pastedColumn(mobile.page, 'phone', 'phone-pasted.png');
     await again(mobile.page);
     const shots = { ties: 'phone-ties.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
     for (const c of cases) {

@@ -46,10 +46,20 @@ const types = {
   '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `siteDir`. What it is asked for is counted in `served`; with
-// `offline` set every connection is dropped, as with no network, the files
-// named in `missing` are not found, and those in `changed` have the text
-// given there instead of their own, as from another build.
+// The copy of a file that a browser takes, as a static server picks it: the
+// brotli one, else the gzip one, where the browser accepts it.
+function encoded(file, accepted) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']])
+    if (new RegExp(`\\b${encoding}\\b`).test(accepted || '') && fs.existsSync(file + suffix))
+      return { encoding, file: file + suffix };
+  return { encoding: null, file };
+}
+
+// Serves `siteDir`, each file compressed as the browser accepts. What it is
+// asked for is counted in `served`; with `offline` set every connection is
+// dropped, as with no network, the files named in `missing` are not found,
+// and those in `changed` have the text given there instead of their own,
+// as from another build.
 function serve(siteDir) {
   const state = { offline: false, missing: new Set(), changed: new Map(), served: [] };
   const server = http.createServer((request, response) => {
@@ -65,8 +75,14 @@ function serve(siteDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(state.changed.get(name) ?? fs.readFileSync(file));
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+    if (state.changed.has(name)) {
+      response.writeHead(200, headers).end(state.changed.get(name));
+      return;
+    }
+    const copy = encoded(file, request.headers['accept-encoding']);
+    if (copy.encoding) Object.assign(headers, { 'Content-Encoding': copy.encoding, Vary: 'Accept-Encoding' });
+    response.writeHead(200, headers).end(fs.readFileSync(copy.file));
   });
   server.keepAliveTimeout = 100; // so that a dropped network is soon seen
   return new Promise((done) => server.listen(0, '127.0.0.1', () => {
@@ -173,10 +189,13 @@ async function runEnd(page) {
   return found.length === 1 ? Number(found[0]) : null;
 }
 
-// A new evaluation, from the end of the last: "Nova avaliação", and the
-// first prompt on a screen of its own.
+// A new evaluation, from the end of the last: "Nova avaliação", confirmed
+// where the page asks (the last run took answers), and the first prompt on
+// a screen of its own.
 async function again(page) {
+  await page.evaluate(() => document.getElementById('confirm').close());
   await page.click('#again');
+  if (await page.$eval('#confirm', (d) => d.open)) await page.click('#confirm-yes');
   await page.waitForFunction((prompt, ends) => {
     const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')]
       .map((d) => d.textContent);
@@ -213,8 +232,58 @@ async function typeAnswers(page, lines, endByCtrlD, pasted) {
   if (endByCtrlD) await ctrl(page, 'KeyD');
 }
 
+// 24 players, every one with other numbers; the continue answer is 0 for
+// all, and the 24th's is asked for all the same.
+function roster() {
+  const lines = [];
+  for (let k = 1; k <= 24; k++)
+    lines.push(`J${k}`, `${18 + (k * 7) % 19}`, `${160 + (k * 13) % 40}`,
+      `${60 + (k * 11) % 30}.5`, `${(k * 17) % 31}`, `${10 + k}`,
+      `${(k * 5) % 23}`, `${1 + (k % 4) / 4}`, '0');
+  return lines;
+}
+
+// The program's questions, as the log and the screen have them.
+const banner = 'Vamos fazer a avaliação dos jogadores de hockey:';
+const questions = ['Digite a idade do jogador:', 'Digite a altura(cm):', 'Digite peso(kg):',
+  'Digite os golos do ultimo campeonato :',
+  'Digite o numero de presenças no ultimo campeonato:',
+  'Digite as penalidades em minutos:', 'Digite o factor confederaçao:'];
+const contPrompt = 'Se quiseres continuar prima 0 (zero)  se não prima qualquer outro caracter: ';
+
+// The lines of a dialogue, each question with the answer it took, for
+// `lines` that the program takes every one of, a player at a time.
+function dialogueLines(lines) {
+  const shown = [banner];
+  for (let k = 0; k < lines.length; k++) {
+    const player = Math.floor(k / 9) + 1;
+    const asked = [`Digite o nome do ${player}º jogador: `, ...questions, contPrompt][k % 9];
+    shown.push(asked + lines[k]);
+  }
+  return shown;
+}
+
+// The terminal's input as the accessibility tree has it, if it has one.
+async function textbox(page) {
+  const found = [];
+  const walk = (node) => {
+    if (node.role === 'textbox') found.push(node);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  return found.length === 1 ? found[0] : null;
+}
+
+// The entries of the screen-reader log in the section of the run in
+// progress or of the last, or of the one `back` sections before it.
+const heard = (page, back = 0) => page.evaluate((k) => {
+  const sections = [...document.querySelectorAll('#spoken section')];
+  const section = sections[sections.length - 1 - k];
+  return section ? [...section.querySelectorAll('p')].map((p) => p.textContent) : null;
+}, back);
+
 module.exports = {
   check, same, runChecks, count, serve, packages, launch, viewports, namePrompt,
   open, watch, screen, drawn, waitForText, endings, wordWrap, runEnd, again, cols,
-  typeLine, ctrl, typeAnswers,
+  typeLine, ctrl, typeAnswers, roster, heard, banner, questions, contPrompt, dialogueLines, textbox,
 };

@@ -30,10 +30,10 @@ async function offlineReload(browser, site, siteDir) {
     const keys = (await store.keys()).map((r) => new URL(r.url).pathname.slice(1));
     return { names, keys: keys.sort() };
   });
-  const version = /const cache = '([^']+)'/.exec(
-    fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8'))[1];
-  same('the service worker keeps every other file of the site, in the cache named by the build',
-    kept, { names: [version], keys: ['', ...siteFiles(siteDir).filter((f) => f !== 'sw.js')].sort() });
+  const version = /hockey-[0-9a-f]{16}/.exec(fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8'))[0];
+  same('the service worker keeps every other file of the site, in the cache named by the build, ' +
+    'not its compressed copies', kept, { names: [version], keys: ['', ...siteFiles(siteDir)
+    .filter((f) => f !== 'sw.js' && !/\.(gz|br)$/.test(f))].sort() });
   const served = site.served.length;
   site.offline = true;
   await page.setOfflineMode(true);
@@ -89,7 +89,7 @@ async function installable(browser, site) {
   // The licences: every one shipped is linked, and every link gives one.
   const links = await page.$$eval('footer a', (as) => as.map((a) => a.getAttribute('href')));
   same('the footer links every licence shipped', links.sort(),
-    siteFiles(path.join(site.dir), 'licenses/').filter((f) => f.startsWith('licenses/')).sort());
+    siteFiles(path.join(site.dir), 'licenses/').filter((f) => f.startsWith('licenses/') && !/\.(gz|br)$/.test(f)).sort());
   for (const link of links) {
     const text = await page.evaluate((l) => fetch(l).then((r) => r.text()), link);
     check(`${link} is a licence`, /Permission is hereby granted/.test(text), text.slice(0, 200));
@@ -97,12 +97,15 @@ async function installable(browser, site) {
   await page.close();
 }
 
-// The program cannot be loaded: the page says so in Portuguese, the
+// The program cannot be loaded: the page says so in Portuguese, hides the
+// terminal and offers "Recarregar", which loads the page again; the
 // details go to the browser's console.
-async function unloadable(browser, site) {
-  for (const missing of ['/hockey.wasm', '/hockey.js']) {
+async function unloadable(browser, site, shotDir) {
+  const cases = [['/hockey.wasm', viewports.desktop, 'desktop'], ['/hockey.js', viewports.phone, 'phone']];
+  for (const [missing, viewport, label] of cases) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    await page.setViewport(viewport);
     const said = [];
     page.on('console', (m) => { if (m.type() === 'error') said.push(m.text()); });
     site.missing.add(missing);
@@ -112,12 +115,23 @@ async function unloadable(browser, site) {
     } finally {
       site.missing.delete(missing);
     }
-    same(`without ${missing}: the page says so, and offers nothing to press`, await page.evaluate(() =>
-      [document.getElementById('failure').textContent,
-        [...document.querySelectorAll('#controls button')].every((b) => b.hidden)]),
-    ['Não foi possível carregar o programa. Recarregue a página.', true]);
+    same(`without ${missing}: the page says so, hides the terminal and offers only "Recarregar", ` +
+      'focused', await page.evaluate(() => [document.getElementById('failure').innerText.trim(),
+      document.getElementById('frame').hidden,
+      [...document.querySelectorAll('button')].filter((b) => b.checkVisibility())
+        .map((b) => b.textContent), document.activeElement.id]),
+    ['Não foi possível carregar o programa.\n\nRecarregar', true, ['Recarregar'], 'reload']);
     check(`without ${missing}: the details are in the console`,
       said.some((t) => t.includes('O programa não pôde ser carregado')), said.join('\n'));
+    await page.screenshot({ path: path.join(shotDir, `${label}-failure.png`) });
+    await page.click('#reload');
+    try {
+      await waitForText(page, namePrompt);
+      check(`without ${missing}: "Recarregar" loads the page again, the program with it`, true);
+    } catch (error) {
+      check(`without ${missing}: "Recarregar" loads the page again, the program with it`, false,
+        `  ${error.message}`);
+    }
     await context.close();
   }
 }
@@ -131,11 +145,11 @@ async function noScript(browser, site) {
   await page.close();
 }
 
-async function checks(browser, site, siteDir) {
+async function checks(browser, site, siteDir, shotDir) {
   site.dir = siteDir;
   await offlineReload(browser, site, siteDir);
   await installable(browser, site);
-  await unloadable(browser, site);
+  await unloadable(browser, site, shotDir);
   await noScript(browser, site);
 }
 

@@ -1,8 +1,11 @@
 // The page as its users have it, in headless Chromium: accessibility by
 // axe-core's WCAG 2.1 A and AA rules and by the accessibility tree, the
-// keyboard, a stray Enter, no word split at a phone's width and after it
-// is turned, a reload with no network, the install prompt, a program that
-// cannot be loaded, no JavaScript, the licences, and screenshots.
+// keyboard, a stray Enter, the question before answers are thrown away,
+// "Fim da entrada" and the end of a run, no word split at a phone's width
+// and after it is turned, every window from a phone on its side to a
+// tablet, what a screen reader hears (spoken.js), a reload with no
+// network, the install prompt, a program that cannot be loaded, no
+// JavaScript, the licences, and screenshots.
 //
 //   node web/test/usable.js BUILD_WEB
 //
@@ -14,7 +17,7 @@ const fs = require('fs');
 const path = require('path');
 const {
   check, same, runChecks, serve, packages, launch, viewports, namePrompt, open, watch,
-  screen, drawn, waitForText, endings, runEnd, again, cols, typeAnswers,
+  screen, drawn, waitForText, endings, runEnd, again, cols, typeAnswers, textbox,
 } = require('./common');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -95,12 +98,17 @@ async function keyboardChecks(page) {
   same('Tab typed nothing into the answer', (await screen(page)).pop(), `${namePrompt}Rui`);
   await typeAnswers(page, ['', ...rui.slice(1), '1']);
   await runEnd(page);
-  await page.keyboard.press('Tab');
-  same('after the end, Tab reaches "Nova avaliação"', await focused(page), 'again');
+  same('after the end the focus is on "Nova avaliação"', await focused(page), 'again');
   check('"Nova avaliação" has a visible ring', await ringed(page));
+  // The run took answers: the page asks first, its focus on keeping them.
+  await page.keyboard.press('Enter');
+  same('Enter on "Nova avaliação" asks first, the focus on "Cancelar"',
+    [await page.$eval('#confirm', (d) => d.open), await page.evaluate(() =>
+      document.activeElement.textContent)], [true, 'Cancelar']);
+  await page.keyboard.press('Tab');
   await page.keyboard.press('Enter');
   await waitForText(page, namePrompt);
-  same('Enter on "Nova avaliação" starts a new run, the terminal focused',
+  same('Tab and Enter on "Nova avaliação" in the question start a new run, the terminal focused',
     [await page.$eval('#again', (b) => b.hidden), await focused(page)],
     [true, 'xterm-helper-textarea']);
 }
@@ -214,6 +222,7 @@ async function strayEnter(page) {
   await page.keyboard.press('Enter');
   await runEnd(page);
   const before = await screen(page);
+  // On "Nova avaliação" an Enter asks, and the next keeps the run.
   await page.keyboard.press('Enter');
   await page.keyboard.press('Enter');
   await new Promise((done) => setTimeout(done, 300));
@@ -229,6 +238,53 @@ async function strayEnter(page) {
   });
   check('a new evaluation keeps the last report above it, in the history',
     history.includes(report), history.join('\n'));
+}
+
+// ---- every window
+
+// A phone on its side, a small phone, a phone and a tablet upright: the
+// whole terminal, at least 12 rows, and every control shown are in the
+// window, the page no wider than it, and the footer reached by scrolling;
+// so too after the end. Screenshots of both.
+const windows = [
+  { width: 640, height: 360 }, { width: 568, height: 320 }, { width: 320, height: 568 },
+  { width: 360, height: 640 }, { width: 768, height: 1024 },
+].map((w) => ({ ...w, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  isLandscape: w.width > w.height }));
+
+const outside = (page) => page.evaluate(() => {
+  const boxes = ['#terminal .xterm-screen', ...[...document.querySelectorAll('#controls button')]
+    .filter((b) => !b.hidden).map((b) => `#${b.id}`)];
+  return boxes.filter((selector) => {
+    const r = document.querySelector(selector).getBoundingClientRect();
+    return !(r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth);
+  });
+});
+
+async function everyWindow(browser, origin, seen) {
+  for (const viewport of windows) {
+    const size = `${viewport.width}×${viewport.height}`;
+    const { page } = await open(browser, origin, viewport, seen);
+    const rows = await page.evaluate(() => term.rows);
+    same(`${size}: the terminal (${rows} rows) and the controls are in the window, the page ` +
+      'no wider', [await outside(page), rows >= 12, await page.evaluate(() =>
+      document.documentElement.scrollWidth <= innerWidth)], [[], true, true]);
+    await shot(page, `${size}-entry.png`);
+    const footer = await page.evaluate(() => {
+      const at = scrollY;
+      scrollTo(0, document.documentElement.scrollHeight);
+      const r = document.querySelector('footer').getBoundingClientRect();
+      scrollTo(0, at);
+      return r.top >= 0 && r.bottom <= innerHeight;
+    });
+    check(`${size}: the footer is reached by scrolling`, footer);
+    await typeAnswers(page, [...rui, '1']);
+    await runEnd(page);
+    same(`${size}: after the end the terminal and "Nova avaliação" are in the window`,
+      await outside(page), []);
+    await shot(page, `${size}-end.png`);
+    await page.close();
+  }
 }
 
 // ---- at a desktop's size and a phone's
@@ -269,10 +325,41 @@ async function treeChecks(page) {
   await again(page);
 }
 
-// "Recomeçar" ends the run in progress, says so, and starts another.
+// Whether a reload or closing the tab would ask first: a cancelable
+// beforeunload that the page cancels.
+const armed = (page) => page.evaluate(() => {
+  const event = new Event('beforeunload', { cancelable: true });
+  dispatchEvent(event);
+  return event.defaultPrevented;
+});
+
+// "Recomeçar" with answers given asks first, in the page's own dialog;
+// "Cancelar" keeps the run, "Recomeçar" ends it, says so, and starts
+// another. With nothing answered it asks nothing; nor does a reload.
 async function restart(page) {
-  await typeAnswers(page, rui.slice(0, 3));
+  same('with nothing answered a reload does not ask', await armed(page), false);
   await page.click('#restart');
+  await drawn(page);
+  same('with nothing answered "Recomeçar" does not ask',
+    await page.$eval('#confirm', (d) => d.open), false);
+  await waitForText(page, namePrompt);
+  await typeAnswers(page, rui.slice(0, 3));
+  same('with answers given a reload asks first', await armed(page), true);
+  const kept = await screen(page);
+  await page.click('#restart');
+  const dialog = (await tree(page)).find((n) => n.role === 'dialog');
+  same('"Recomeçar" with answers given asks first, in Portuguese',
+    [dialog?.name, await treeHas(page, 'Cancelar')],
+    ['Recomeçar a avaliação? As respostas já dadas são descartadas.', true]);
+  await noViolation(page, 'with the question open');
+  await shot(page, 'desktop-confirm.png');
+  await page.keyboard.press('Enter'); // "Cancelar", which has the focus
+  await drawn(page);
+  same('"Cancelar" keeps the run as it was', [await page.$eval('#confirm', (d) => d.open),
+    await screen(page), await focused(page)], [false, kept, 'restart']);
+  await typeAnswers(page, rui.slice(3, 4));
+  await page.click('#restart');
+  await page.click('#confirm-yes');
   await waitForText(page, namePrompt);
   await drawn(page);
   const history = await page.evaluate(() => {
@@ -283,6 +370,53 @@ async function restart(page) {
   });
   check('"Recomeçar" says the run was ended and starts another',
     history.includes(endings[130]) && history.trimEnd().endsWith(namePrompt.trimEnd()), history);
+  // A real reload mid-run: the browser asks, and the run stays.
+  await typeAnswers(page, rui.slice(0, 2));
+  const asked = new Promise((done) => page.once('dialog', async (d) => {
+    done(d.type());
+    await d.dismiss();
+  }));
+  page.evaluate(() => location.reload()).catch(() => {});
+  same('a reload with answers given is asked about by the browser', await Promise.race([asked,
+    new Promise((done) => setTimeout(() => done('no question'), 5000))]), 'beforeunload');
+  await typeAnswers(page, [...rui.slice(2), '1']);
+  same('the run goes on after the reload was declined', await runEnd(page), 0);
+  same('after the end a reload does not ask', await armed(page), false);
+  await again(page);
+}
+
+// ---- the end, and "Fim da entrada"
+
+// After the end: the cursor hidden, the input disabled and saying so, the
+// focus on "Nova avaliação".
+async function endState(page, label) {
+  const input = await textbox(page);
+  same(`${label}: after the end the input is disabled and says the evaluation ended`,
+    [input?.disabled, input?.name.includes('a avaliação terminou')], [true, true]);
+  same(`${label}: after the end the cursor is hidden and the focus on "Nova avaliação"`,
+    [await page.$('#terminal .xterm-cursor') === null, await focused(page)],
+    [true, 'again']);
+}
+
+// One press of "Fim da entrada" ends the input, the line half typed taken
+// as it is: a name alone ends the run before a player is complete; a
+// factor half typed completes the player, who is reported.
+async function onePress(page, label) {
+  const cases = [
+    { typed: [], half: 'Ana', status: 1, shown: `${namePrompt}Ana\nDigite a idade do jogador:` },
+    { typed: rui.slice(0, -1), half: '1', status: 0, shown: 'A maior média é do Rui com  58.00' },
+  ];
+  for (const c of cases) {
+    await typeAnswers(page, c.typed);
+    await page.keyboard.type(c.half);
+    await page.click('#close');
+    const status = await runEnd(page);
+    const rows = (await screen(page)).join('\n');
+    same(`${label}: one press of "Fim da entrada" with "${c.half}" half typed ends the run`,
+      [status, rows.includes(c.shown)], [c.status, true]);
+    await endState(page, label);
+    await again(page);
+  }
 }
 
 // At 1280 pixels the terminal is a readable measure, centred.
@@ -308,12 +442,16 @@ async function main() {
     await dialogue(desk.page, 'desktop');
     await strayEnter(desk.page);
     await restart(desk.page);
+    await onePress(desk.page, 'desktop');
     await measure(desk.page);
     const phone = await open(browser, site.origin, viewports.phone, seen);
     await dialogue(phone.page, 'phone');
     await strayEnter(phone.page);
+    await onePress(phone.page, 'phone');
     await turnedPhone(browser, site.origin, seen);
-    await require('./offline').checks(browser, site, siteDir);
+    await everyWindow(browser, site.origin, seen);
+    await require('./spoken').checks(browser, site.origin, seen);
+    await require('./offline').checks(browser, site, siteDir, shotDir);
     same('no request failed and nothing went wrong on the page', seen.errors, []);
   } finally {
     await browser.close();

@@ -41,7 +41,8 @@ void open_memory(std::string_view in, std::size_t chunk,
   port.table = terminal.table;
   port.width = terminal.width;
   port.echo = terminal.echo;
-  port.controls = terminal.controls;
+  port.control_sequences = terminal.controls;
+  port.wraps_marked = terminal.wraps_marked;
   console_open(port);
 }
 

@@ -1,7 +1,7 @@
 // A console on memory: input from a string, output into a string.
 #pragma once
 
-#include "port.h"
+#include "core.h"
 
 #include <cstddef>
 #include <string>
@@ -11,11 +11,12 @@
 // What the console on memory pretends to be connected to: by default
 // redirected streams in code page 850, with no terminal.
 struct MemoryTerminal {
-  bool utf8_input = false;  // the input is UTF-8
-  bool utf8_output = false; // the output is UTF-8
-  bool controls = false;    // the output takes control sequences
-  int width = 0;            // the output is a terminal this wide
-  bool echo = false;        // the input is typed at it
+  bool utf8_input = false;   // the input is UTF-8
+  bool utf8_output = false;  // the output is UTF-8
+  bool controls = false;     // the output takes control sequences
+  int width = 0;             // the output is a terminal this wide
+  bool echo = false;         // the input is typed at it
+  bool wraps_marked = false; // the layout's line breaks are written "\r\n"
   // A single-byte set for the streams that are not UTF-8.
   const SingleByte *table = nullptr;
 };

@@ -3,8 +3,8 @@
 // decided here, once, at start. A read error ends the input as its end
 // would, and is told, with status 2, once the players entered are reported.
 #include "console.h"
+#include "core.h"
 #include "descriptors.h"
-#include "port.h"
 #include "streams.h"
 #include "terminal.h"
 
@@ -16,11 +16,9 @@
 
 namespace {
 
-int input_fault; // why the input stopped short: an errno, or 0
-
 // What is written after a read is laid out to the terminal as it is then.
 void follow_width() {
-  if (take_resize()) resize_output(terminal_columns());
+  if (was_resized()) resize_output(terminal_columns());
 }
 
 // Reads more input; after an error, none. A stop takes the half-typed line
@@ -29,23 +27,23 @@ void follow_width() {
 // goes on. A stop that came just before the wait counts too; there the
 // question is written over itself.
 std::size_t read_more(char *buffer, std::size_t size) {
-  while (input_fault == 0) {
-    if (take_continue()) ask_again();
+  for (;;) {
+    if (was_continued()) ask_again();
     ssize_t n = read(0, buffer, size);
     follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR || (would_block(errno) && wait_ready(0, POLLIN)))
       continue;
-    input_fault = errno;
+    input_failed(std::strerror(errno));
+    return 0;
   }
-  return 0;
 }
 
 // A reader that has gone ends the run quietly, as it ends the standard
 // tools; any other failure is told.
 void tell_write_failure(int error) {
   if (error == EPIPE) end_by_broken_pipe();
-  tell("cannot write the output", error);
+  tell(Message::write_failed, std::strerror(error));
 }
 
 // Output that cannot be written ends the run at once.
@@ -53,15 +51,6 @@ void write_output(const char *bytes, std::size_t size) {
   int error = write_fully(1, bytes, size);
   if (error == 0) return;
   tell_write_failure(error);
-  leave_terminal();
-  _exit(2);
-}
-
-[[noreturn]] void fail_input() {
-  if (input_in_utf16())
-    tell("the input is UTF-16; save it as UTF-8 or code page 850", 0);
-  else
-    tell("cannot read the input", input_fault);
   leave_terminal();
   _exit(2);
 }
@@ -81,21 +70,22 @@ void console_start(Encoding redirected) {
   Port port{};
   port.read = read_more;
   port.write = write_output;
-  bool typed = isatty(0) == 1, shown = isatty(1) == 1;
-  port.marked = !typed;
-  describe_streams(port, typed, shown, redirected);
+  bool input_is_terminal = isatty(0) == 1, output_is_terminal = isatty(1) == 1;
+  port.look_for_mark = !input_is_terminal;
+  describe_streams(port, input_is_terminal, output_is_terminal, redirected);
   const char *term = std::getenv("TERM");
-  port.controls = shown && term != nullptr && *term != '\0' &&
-                  std::strcmp(term, "dumb") != 0;
-  if (typed && port.input == Charset::utf8 && lacks_utf8_erase())
+  port.control_sequences = output_is_terminal && term != nullptr &&
+                           *term != '\0' && std::strcmp(term, "dumb") != 0;
+  if (input_is_terminal && port.input == Charset::utf8 && lacks_utf8_erase())
     watch_terminal();
-  if (shown) follow_screen(typed);
+  if (output_is_terminal) follow_screen(input_is_terminal);
   console_open(port);
 }
 
 void console_end() {
   end_line();
   flush_output();
-  if (input_fault != 0 || input_in_utf16()) fail_input();
+  bool told = tell_input_fault();
   leave_terminal();
+  if (told) _exit(2);
 }

@@ -1,5 +1,5 @@
 // The POSIX port's knowledge of its streams: the locale's character set, the
-// terminal's width, and the messages on standard error.
+// terminal's width, and standard error for the messages.
 #include "streams.h"
 
 #include "charset.h"
@@ -55,26 +55,22 @@ int terminal_columns() {
   return size.ws_col;
 }
 
-void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
-  bool local = typed || shown || redirected == Encoding::locale;
+void describe_streams(Port &port, bool input_is_terminal,
+                      bool output_is_terminal, Encoding redirected) {
+  bool local =
+      input_is_terminal || output_is_terminal || redirected == Encoding::locale;
   Charset terminal = local ? locale_charset() : Charset::utf8;
   Charset other = redirected == Encoding::cp850  ? Charset::cp850
                   : redirected == Encoding::utf8 ? Charset::utf8
                                                  : terminal;
-  port.input = typed ? terminal : other;
-  port.output = shown ? terminal : other;
+  port.input = input_is_terminal ? terminal : other;
+  port.output = output_is_terminal ? terminal : other;
   port.table = &locale_table;
-  int columns = shown ? terminal_columns() : 0;
-  port.width = !shown ? 0 : columns > 0 ? columns : 80;
-  port.echo = typed && shown;
+  int columns = output_is_terminal ? terminal_columns() : 0;
+  port.width = !output_is_terminal ? 0 : columns > 0 ? columns : 80;
+  port.echo = input_is_terminal && output_is_terminal;
 }
 
-void tell(const char *what, int error) {
-  char line[256] = "hockey: ";
-  std::size_t n = std::strlen(line);
-  const char *reason = error != 0 ? std::strerror(error) : "";
-  for (const char *text : {what, error != 0 ? ": " : "", reason})
-    for (; *text != '\0' && n < sizeof line - 1; ++text) line[n++] = *text;
-  line[n++] = '\n';
-  write_fully(2, line, n);
+void write_error(const char *bytes, std::size_t size) {
+  write_fully(2, bytes, size);
 }

@@ -187,19 +187,19 @@ void watch_terminal() {
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
-void follow_screen(bool typed) {
+void follow_screen(bool input_is_terminal) {
   if (!ignored(SIGWINCH)) catch_signal(SIGWINCH, resize_by_signal);
-  if (typed && !watching && !ignored(SIGCONT))
+  if (input_is_terminal && !watching && !ignored(SIGCONT))
     catch_signal(SIGCONT, continue_by_signal);
 }
 
-bool take_resize() {
+bool was_resized() {
   bool was = resized != 0;
   resized = 0;
   return was;
 }
 
-bool take_continue() {
+bool was_continued() {
   bool was = continued != 0;
   continued = 0;
   return was;

@@ -27,13 +27,13 @@ void watch_terminal();
 // Puts the terminal back for good: no handler may set it up again.
 void leave_terminal();
 
-// Catches the resizes of the terminal at the output and, with `typed` (the
-// input is typed at it), the continues in the foreground; a signal that the
+// Catches the resizes of the terminal at the output and, where the input is
+// typed at it too, the continues in the foreground; a signal that the
 // caller ignored is left alone. Called after watch_terminal, if at all.
-void follow_screen(bool typed);
+void follow_screen(bool input_is_terminal);
 
 // Whether the terminal was resized since the last call.
-bool take_resize();
+bool was_resized();
 
 // Whether the run was continued in the foreground since the last call.
-bool take_continue();
+bool was_continued();

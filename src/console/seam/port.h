@@ -1,6 +1,8 @@
-// The byte streams under the console and what the terminal behind them can
-// do. The standard port is the process's own descriptors; tests and fuzzers
-// plug in memory.
+// What a port supplies to the console's core: the byte streams under the
+// console and what the terminal behind them can do, as the record it opens
+// the console on (core.h), and the one call that every port defines beside
+// console.h's console_start, console_end and write_answer. The standard
+// port is the process's own streams; tests and fuzzers plug in memory.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@ struct SingleByte {
 
 struct Port {
   // Reads at most `size` bytes; returns how many, 0 once input has ended.
+  // Once it has returned 0 it is not called again.
   std::size_t (*read)(char *buffer, std::size_t size);
   // Writes all `size` bytes; a port that cannot write ends the run itself.
   void (*write)(const char *bytes, std::size_t size);
@@ -31,53 +34,36 @@ struct Port {
   // The columns of the terminal that shows the output, where running text is
   // laid out; 0 when the output is no terminal, and nothing is laid out.
   int width = 0;
-  bool echo = false;     // the input is typed at that terminal, which echoes it
-  bool controls = false; // that terminal takes control sequences
+  bool echo = false; // the input is typed at that terminal, which echoes it
+  bool control_sequences = false; // that terminal takes control sequences
+  // A line that the layout breaks ends with a carriage return for each blank
+  // the break left out, one more, and the line feed; a line end of the
+  // program's own is the line feed alone. So a terminal that keeps the text
+  // can tell the program's lines, blanks and all, from the rows they took.
+  bool wraps_marked = false;
   // The input is redirected, and may begin with a byte-order mark, as
-  // editors on Windows write one: UTF-8's is skipped and makes the input
-  // UTF-8 whatever the port said; UTF-16's ends the input at once.
-  bool marked = false;
+  // editors on Windows write one: the core looks for one at its start.
+  // UTF-8's is skipped and makes the input UTF-8 whatever the port said;
+  // UTF-16's ends the input at once.
+  bool look_for_mark = false;
+  // The input is typed at a DOS or Windows console, where Ctrl-Z at the
+  // start of a line ends it: a line that begins with 0x1A, or a read of no
+  // bytes (FreeDOS), its line end echoed either way.
+  bool ctrl_z_ends_input = false;
   // Clears the screen itself, where the port has a way of its own; the
   // writer then sends no control sequence. Null where it has none.
   void (*clear)() = nullptr;
 };
 
 // The size of each of the console's two buffers, input and output: the
-// port's to choose, since a DOS program has one 64 KiB segment for all.
+// port's to choose (HOCKEY_BUFFER_SIZE, set beside the port that needs
+// another), since a DOS program has one 64 KiB segment for all.
 #ifndef HOCKEY_BUFFER_SIZE
 #define HOCKEY_BUFFER_SIZE 65536
 #endif
 constexpr std::size_t buffer_size = HOCKEY_BUFFER_SIZE;
 
-// Starts the console on `port`, with empty buffers.
-void console_open(const Port &port);
-
-// Writes out the pending output.
-void flush_output();
-
-// The terminal that shows the output is now `width` columns wide: running
-// text from here on is laid out to that. Nothing changes for a width below
-// 1, nor on a port opened without a width, whose output is not laid out.
-void resize_output(int width);
-
-// Whether the input began with UTF-16's byte-order mark, and so was read no
-// further than that: the port then ends the run with its message.
-bool input_in_utf16();
-
-// After a stop: the question being answered is written again at the start
-// of the cursor's line, cleared first where the terminal takes control
-// sequences, and shown. Nothing when redirected.
-void ask_again();
-
-// The terminal has echoed a typed line end: its cursor is at a line's start.
-// The readers tell it by the line end they take; a port tells it where the
-// line ended by another key (Ctrl-Z then Enter) never reaches them.
-void line_started();
-
-// Ends the terminal's line, unless the cursor stands at the start of one, so
-// that what follows the run starts on a fresh line. Nothing when redirected.
-void end_line();
-
-// How many bytes of input the readers have taken so far, for checks that
-// follow the input alongside them.
-std::size_t input_taken();
+// Writes one line of a message, `size` bytes that end in a line feed, to
+// standard error; a failure to write it is ignored. Every port defines it;
+// the core's tell (core.h) is its one caller.
+void write_error(const char *bytes, std::size_t size);

@@ -2,7 +2,7 @@
 // (echo, erase, Enter, end of input) is the page's; this file waits for the
 // lines it hands over and gives the terminal what the program writes.
 #include "console.h"
-#include "port.h"
+#include "core.h"
 
 #include <emscripten.h>
 
@@ -26,6 +26,12 @@ EM_JS(void, page_write, (const char *bytes, std::size_t size),
 // The columns of the page's terminal.
 EM_JS(int, page_columns, (), { return Module.hockeyColumns(); });
 
+// Shows `size` bytes of UTF-8 in the browser's console, where the page's
+// developers look: the page has no standard error.
+EM_JS(void, page_error, (const char *bytes, std::size_t size), {
+  console.error(new TextDecoder().decode(HEAPU8.subarray(bytes, bytes + size)));
+});
+
 namespace {
 
 // A read of the page, and the terminal's width taken afresh after it: the
@@ -40,6 +46,13 @@ std::size_t read_page(char *buffer, std::size_t size) {
 }
 
 } // namespace
+
+// No message is told on a page (its input has no byte-order mark, and its
+// reads and writes cannot fail); were one told, it would go to the
+// browser's console.
+void write_error(const char *bytes, std::size_t size) {
+  page_error(bytes, size);
+}
 
 // The page starts the program without arguments; were it given some, their
 // answer would go to its terminal.
@@ -57,7 +70,11 @@ void console_start(Encoding) {
   port.input = Charset::utf8;
   port.output = Charset::utf8;
   port.echo = true;
-  port.controls = true;
+  port.control_sequences = true;
+  // The page tells the layout's line breaks from the program's own lines,
+  // so that its screen-reader log and its layout after a resize follow the
+  // program's lines.
+  port.wraps_marked = true;
   // Laid out to the terminal's columns; 80 if it says none, as elsewhere.
   int columns = page_columns();
   port.width = columns > 0 ? columns : 80;

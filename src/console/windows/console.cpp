@@ -6,8 +6,8 @@
 // start. A console of the program's own (started from Explorer) waits for
 // Enter at the end, so that the report stays on the screen.
 #include "console.h"
+#include "core.h"
 #include "cp850.h"
-#include "port.h"
 #include "streams.h"
 
 #include <cerrno>
@@ -27,10 +27,8 @@ namespace {
 }();
 
 HANDLE input, output;
-WORD colours;           // the output console's attributes as the run found them
-bool line_start = true; // console input: the next character begins a line
-bool typed_end;         // console input: Ctrl-Z began a line
-bool waits;             // the console is the program's own: Enter ends it
+WORD colours; // the output console's attributes as the run found them
+bool waits;   // the console is the program's own: Enter ends it
 
 // Ctrl-C and Ctrl-Break end the run with the status that Windows' own
 // handler gives, STATUS_CONTROL_C_EXIT, under wine too; the other events
@@ -43,12 +41,12 @@ BOOL WINAPI end_by_control(DWORD event) {
 
 // Output that cannot be written ends the run at once, saying why.
 [[noreturn]] void fail_output(DWORD error) {
-  tell_write_failure(error);
+  tell(Message::write_failed, system_reason(error));
   ExitProcess(2);
 }
 
 // The error of a write that failed, or that wrote nothing.
-DWORD write_error(BOOL ok) {
+DWORD error_of_write(BOOL ok) {
   return ok ? ERROR_WRITE_FAULT : GetLastError();
 }
 
@@ -56,32 +54,34 @@ DWORD at_most(std::size_t size, DWORD limit) {
   return size < limit ? static_cast<DWORD>(size) : limit;
 }
 
+// A pipe whose writer has closed it ends the input, as its end does; any
+// other failure is a read error, told at the end of the run.
 std::size_t read_file(char *buffer, std::size_t size) {
   DWORD n = 0;
-  if (!ReadFile(input, buffer, at_most(size, 1 << 30), &n, nullptr)) return 0;
-  return n; // a broken pipe or an unreadable input counts as ended
+  if (ReadFile(input, buffer, at_most(size, 1 << 30), &n, nullptr)) return n;
+  DWORD error = GetLastError();
+  if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF)
+    input_failed(system_reason(error));
+  return 0;
 }
 
 // The console collects a line, echoed and edited as its own settings say,
-// and hands it over with CR LF at its end. Ctrl-Z at the start of a line
-// ends the input. A read that Ctrl-C interrupts returns nothing, with
-// ERROR_OPERATION_ABORTED: it is made again, for the handler to end the run.
+// and hands it over with CR LF at its end; a line that begins with Ctrl-Z
+// ends the input (Port::ctrl_z_ends_input). A read that Ctrl-C interrupts
+// returns nothing, with ERROR_OPERATION_ABORTED: it is made again, for the
+// handler to end the run.
 std::size_t read_console(char *buffer, std::size_t size) {
   static wchar_t units[4096];
   DWORD n = 0;
   for (;;) {
-    if (typed_end) return 0;
     SetLastError(ERROR_SUCCESS);
     BOOL ok = ReadConsoleW(input, units, at_most(size, 4096), &n, nullptr);
     if (ok && n > 0) break;
-    if (GetLastError() != ERROR_OPERATION_ABORTED) return 0;
-  }
-  if (line_start && units[0] == 0x1A) {
-    typed_end = true;
-    line_started(); // the console echoed the line end after ^Z
+    DWORD error = GetLastError();
+    if (error == ERROR_OPERATION_ABORTED) continue;
+    if (!ok) input_failed(system_reason(error));
     return 0;
   }
-  line_start = units[n - 1] == L'\n';
   for (DWORD k = 0; k < n; ++k) buffer[k] = utf16_to_cp850(units[k]);
   // The window may have been resized while the program waited: what
   // follows is laid out to it as it is now.
@@ -93,7 +93,7 @@ void write_file(const char *bytes, std::size_t size) {
   while (size > 0) {
     DWORD n = 0;
     BOOL ok = WriteFile(output, bytes, at_most(size, 1 << 30), &n, nullptr);
-    if (!ok || n == 0) fail_output(write_error(ok));
+    if (!ok || n == 0) fail_output(error_of_write(ok));
     bytes += n;
     size -= n;
   }
@@ -109,7 +109,7 @@ void write_console(const char *bytes, std::size_t size) {
     for (DWORD done = 0; done < count;) {
       DWORD n = 0;
       BOOL ok = WriteConsoleW(output, units + done, count - done, &n, nullptr);
-      if (!ok || n == 0) fail_output(write_error(ok));
+      if (!ok || n == 0) fail_output(error_of_write(ok));
       done += n;
     }
     bytes += count;
@@ -148,13 +148,12 @@ void wait_for_enter() {
 } // namespace
 
 // The answers to the options go through the C library's standard output,
-// binary since the start.
+// binary since the start; its failure is told in the C library's words.
 int write_answer(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
       std::fflush(stdout) == 0)
     return 0;
-  std::fprintf(stderr, "hockey: cannot write the output: %s\n",
-               std::strerror(errno));
+  tell(Message::write_failed, std::strerror(errno));
   return 2;
 }
 
@@ -162,30 +161,32 @@ void console_start(Encoding redirected) {
   input = GetStdHandle(STD_INPUT_HANDLE);
   output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
-  bool typed = GetConsoleMode(input, &mode) != 0;
-  bool shown = GetConsoleMode(output, &mode) != 0;
+  bool input_is_console = GetConsoleMode(input, &mode) != 0;
+  bool output_is_console = GetConsoleMode(output, &mode) != 0;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (shown && GetConsoleScreenBufferInfo(output, &info))
+  if (output_is_console && GetConsoleScreenBufferInfo(output, &info))
     colours = info.wAttributes;
   else
     colours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
   SetConsoleCtrlHandler(end_by_control, TRUE);
   Port port{};
-  port.read = typed ? read_console : read_file;
-  port.marked = !typed; // a file Notepad or PowerShell wrote
-  port.write = shown ? write_console : write_file;
-  port.clear = shown ? clear_console : nullptr;
-  describe_streams(port, typed, shown, redirected);
+  port.read = input_is_console ? read_console : read_file;
+  port.look_for_mark = !input_is_console; // a file Notepad or PowerShell wrote
+  port.ctrl_z_ends_input = input_is_console;
+  port.write = output_is_console ? write_console : write_file;
+  port.clear = output_is_console ? clear_console : nullptr;
+  describe_streams(port, input_is_console, output_is_console, redirected);
   console_open(port);
-  waits = typed && shown && own_console();
+  waits = input_is_console && output_is_console && own_console();
 }
 
+// A read error, or input in UTF-16, is told once the players entered are
+// reported, with status 2, as on every platform; on a console of the
+// program's own, before the wait for Enter, so that it is seen.
 void console_end() {
   end_line();
-  if (waits) wait_for_enter();
   flush_output();
-  if (input_in_utf16()) {
-    tell_utf16_input();
-    ExitProcess(2);
-  }
+  bool told = tell_input_fault();
+  if (waits) wait_for_enter();
+  if (told) ExitProcess(2);
 }

@@ -1,11 +1,12 @@
 // The Windows port's knowledge of its streams: the character set that
-// --encoding=locale stands for, the console's width, and the message of a
-// failed write.
+// --encoding=locale stands for, the console's width, the system's words for
+// what went wrong, and standard error for the messages.
 #include "streams.h"
 
+#include "core.h"
 #include "cp850.h"
 
-#include <cwchar>
+#include <cstdio>
 
 namespace {
 
@@ -66,60 +67,51 @@ bool reason(DWORD error, wchar_t *text, DWORD size) {
 } // namespace
 
 // The columns a report is laid out to: one short of the console window's
-// width, or of 80 when that cannot be had. A console moves the cursor to
-// the next line as soon as a line's last column is written, so a line that
-// filled the window and then ended would leave an empty line after it.
+// width (width_before_wrap), or of 80 when that cannot be had.
 int console_width() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   int columns = 0;
   if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
     columns = info.srWindow.Right - info.srWindow.Left + 1;
-  return (columns >= 2 ? columns : 80) - 1;
+  return width_before_wrap(columns);
 }
 
-void describe_streams(Port &port, bool typed, bool shown, Encoding redirected) {
+void describe_streams(Port &port, bool input_is_console, bool output_is_console,
+                      Encoding redirected) {
   Charset other = redirected == Encoding::cp850  ? Charset::cp850
                   : redirected == Encoding::utf8 ? Charset::utf8
                                                  : console_charset();
-  port.input = typed ? Charset::cp850 : other;
-  port.output = shown ? Charset::cp850 : other;
+  port.input = input_is_console ? Charset::cp850 : other;
+  port.output = output_is_console ? Charset::cp850 : other;
   port.table = &code_page_table;
-  port.width = shown ? console_width() : 0;
-  port.echo = typed && shown;
+  port.width = output_is_console ? console_width() : 0;
+  port.echo = input_is_console && output_is_console;
 }
 
-namespace {
+const char *system_reason(DWORD error) {
+  static char text[256 * 3];
+  wchar_t units[256];
+  int n = 0;
+  if (reason(error, units, 256))
+    n = WideCharToMultiByte(CP_UTF8, 0, units, -1, text, sizeof text, nullptr,
+                            nullptr);
+  if (n <= 0)
+    std::snprintf(text, sizeof text, "error %lu",
+                  static_cast<unsigned long>(error));
+  return text;
+}
 
-// Writes the `n` characters of `line` to standard error. A console shows
-// every character; anywhere else the line is UTF-8.
-void tell(const wchar_t *line, DWORD n) {
+// A console shows every character: the line, UTF-8, is written to it in
+// UTF-16. Anywhere else its bytes go as they are.
+void write_error(const char *bytes, std::size_t size) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode, done;
   if (GetConsoleMode(err, &mode)) {
-    WriteConsoleW(err, line, n, &done, nullptr);
+    wchar_t units[1024];
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size),
+                                units, 1024);
+    if (n > 0) WriteConsoleW(err, units, static_cast<DWORD>(n), &done, nullptr);
     return;
   }
-  char bytes[320 * 3];
-  int size = WideCharToMultiByte(CP_UTF8, 0, line, static_cast<int>(n), bytes,
-                                 sizeof bytes, nullptr, nullptr);
-  if (size > 0) WriteFile(err, bytes, static_cast<DWORD>(size), &done, nullptr);
-}
-
-} // namespace
-
-void tell_utf16_input() {
-  static const wchar_t line[] =
-      L"hockey: the input is UTF-16; save it as UTF-8 or code page 850\n";
-  tell(line, sizeof line / sizeof line[0] - 1);
-}
-
-void tell_write_failure(DWORD error) {
-  wchar_t line[320] = L"hockey: cannot write the output: ";
-  DWORD n = static_cast<DWORD>(std::wcslen(line));
-  if (!reason(error, line + n, 256))
-    std::swprintf(line + n, 256, L"error %lu",
-                  static_cast<unsigned long>(error));
-  n = static_cast<DWORD>(std::wcslen(line));
-  line[n++] = L'\n';
-  tell(line, n);
+  WriteFile(err, bytes, static_cast<DWORD>(size), &done, nullptr);
 }

@@ -7,9 +7,9 @@
 #include "decimal.h"
 
 #include "big.h"
+#include "bits.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -86,12 +86,6 @@ Quotient divide(const Big &n0, const Big &m0, int shift) {
   }
   big_shift_left(n, 1);
   return {q, big_compare(n, m)};
-}
-
-float float_of(std::uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
 }
 
 // 0.digits × 10^exponent, positive, to binary32.

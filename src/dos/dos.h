@@ -12,14 +12,27 @@ int dos_read(int handle, char *buffer, unsigned size);
 // full disk writes fewer), or -1 when DOS refused the write.
 int dos_write(int handle, const char *bytes, unsigned size);
 
+// The error number of a write that a character device completed short,
+// reporting no error: no disk is full. This runtime's own, beyond errno's.
+constexpr int EDEVICESHORT = 0x1000;
+
 // Writes `size` bytes with every line feed made carriage return and line
-// feed. Returns 0, or the error number of a write that DOS completed short
-// (ENOSPC) or refused (EIO).
-int write_lines(int handle, const char *bytes, std::size_t size);
+// feed; where `raw` is a handle (not -1), each 1Ah byte goes out through it
+// instead. Returns 0, or the error number of a write that DOS completed
+// short (ENOSPC to a file, EDEVICESHORT to a device) or refused (EIO).
+int write_lines(int handle, const char *bytes, std::size_t size, int raw = -1);
 
 // int 21h, AX=4400h: whether the handle is the console: a character device
 // that is the standard input (`input`) or the standard output.
 bool is_console(int handle, bool input);
+
+// int 21h, AH=3Dh then AX=4401h: the console opened for writing by a handle
+// of the program's own, in raw mode, in which DOS writes every byte as it
+// is (in cooked mode it stops at 1Ah). A handle of its own leaves the
+// standard handles as they were found: DOS keeps the mode in a device entry
+// that they share with each other and with the shell. DOS closes it when
+// the program ends, however it ends. Returns the handle, or -1.
+int open_raw_console();
 
 // int 21h, AH=4Ch: ends the program with `status`.
 [[noreturn]] void dos_exit(int status);

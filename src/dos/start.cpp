@@ -2,7 +2,7 @@
 // segment that CS, DS, ES and SS all hold, after the program segment
 // prefix, with SP near the segment's top. The code is 32-bit code run in
 // real mode (GCC's -m16), so the top half of ESP is made zero first.
-#include "../dos.h"
+#include "dos.h"
 
 #include <cstddef>
 

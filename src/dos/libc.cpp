@@ -2,8 +2,9 @@
 // program that has no C library: memory and string functions, the standard
 // streams for the answers to the command line, and the conversions of the
 // console's readers and writer.
-#include "../dos.h"
+#include "bits.h"
 #include "decimal.h"
+#include "dos.h"
 #include "fixed.h"
 
 #include <cerrno>
@@ -82,14 +83,17 @@ int *__errno_location() {
 char *strerror(int error) {
   static char no_space[] = "No space left on device";
   static char io[] = "Input/output error";
+  static char short_write[] = "Device took only part of it";
   static char unknown[] = "Unknown error";
-  return error == ENOSPC ? no_space : error == EIO ? io : unknown;
+  return error == ENOSPC         ? no_space
+         : error == EIO          ? io
+         : error == EDEVICESHORT ? short_write
+                                 : unknown;
 }
 
-// The standard streams: stdout and stderr, each its handle, written at once.
+// The standard streams, each its handle, written at once. Only standard
+// error is written through them: a wrong argument's message.
 FILE standard[3];
-FILE *stdin = &standard[0];
-FILE *stdout = &standard[1];
 FILE *stderr = &standard[2];
 
 std::size_t fwrite(const void *bytes, std::size_t size, std::size_t count,
@@ -164,38 +168,6 @@ float strtof(const char *text, char **end) {
 }
 
 double fabs(double value) {
-  std::uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  bits &= ~(1ull << 63);
-  memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// To the nearest integer, ties to even, in integers: the emulated x87 of
-// some emulators computes with fewer bits.
-double nearbyint(double value) {
-  std::uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  int field = static_cast<int>(bits >> 52 & 0x7FF);
-  if (field >= 1075) return value; // an integer already, or no number
-  std::uint64_t sign = bits & 1ull << 63;
-  if (field < 1022)
-    bits = sign; // below one half: zero
-  else {
-    std::uint64_t m = (bits & 0xFFFFFFFFFFFFFull) | 1ull << 52;
-    int drop = 1075 - field;
-    std::uint64_t whole = m >> drop, rest = m & ((1ull << drop) - 1);
-    std::uint64_t half = 1ull << (drop - 1);
-    if (rest > half || (rest == half && (whole & 1))) ++whole;
-    if (whole == 0) {
-      bits = sign;
-    } else {
-      int shift = __builtin_clzll(whole) - 11; // the leading bit to bit 52
-      std::uint64_t field_of = static_cast<std::uint64_t>(1075 - shift);
-      bits = sign | field_of << 52 | ((whole << shift) & 0xFFFFFFFFFFFFFull);
-    }
-  }
-  memcpy(&value, &bits, sizeof value);
-  return value;
+  return double_of(bits_of(value) & ~(1ull << 63));
 }
 }

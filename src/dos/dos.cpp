@@ -19,6 +19,33 @@ int transfer(unsigned function, int handle, const void *bytes, unsigned size) {
   return failed ? -1 : static_cast<int>(ax & 0xFFFF);
 }
 
+// int 21h, AX=4400h (get) or AX=4401h (set): the handle's device
+// information; false where DOS refuses.
+bool device_info(int handle, unsigned function, unsigned &info) {
+  unsigned ax = function; // AX holds the error code on failure
+  bool failed;
+  asm volatile("int $0x21"
+               : "+d"(info), "=@ccc"(failed), "+a"(ax)
+               : "b"(handle)
+               : "memory");
+  return !failed;
+}
+
+// Bits of the device information: a device, not a file; and of a device,
+// the standard input, the standard output, raw mode.
+constexpr unsigned device = 0x80, standard_input = 0x01, standard_output = 0x02,
+                   raw_mode = 0x20;
+
+// Writes `n` bytes by handle; 0, or why not all of them were written.
+int write_all(int handle, const char *bytes, unsigned n) {
+  int wrote = dos_write(handle, bytes, n);
+  if (wrote < 0) return EIO;
+  if (static_cast<unsigned>(wrote) == n) return 0;
+  unsigned info = 0;
+  bool to_device = device_info(handle, 0x4400, info) && (info & device) != 0;
+  return to_device ? EDEVICESHORT : ENOSPC;
+}
+
 } // namespace
 
 int dos_read(int handle, char *buffer, unsigned size) {
@@ -29,17 +56,19 @@ int dos_write(int handle, const char *bytes, unsigned size) {
   return transfer(0x4000, handle, bytes, size);
 }
 
-int write_lines(int handle, const char *bytes, std::size_t size) {
+int write_lines(int handle, const char *bytes, std::size_t size, int raw) {
   char piece[256];
   while (size > 0) {
     unsigned n = 0, taken = 0;
     for (; taken < size && n < sizeof piece - 1; ++taken) {
+      if (bytes[taken] == '\x1A' && raw != -1) break;
       if (bytes[taken] == '\n') piece[n++] = '\r';
       piece[n++] = bytes[taken];
     }
-    int wrote = dos_write(handle, piece, n);
-    if (wrote < 0) return EIO;
-    if (static_cast<unsigned>(wrote) < n) return ENOSPC;
+    int error = n > 0 ? write_all(handle, piece, n) : 0;
+    if (error == 0 && taken < size && bytes[taken] == '\x1A' && raw != -1)
+      error = write_all(raw, bytes + taken++, 1);
+    if (error != 0) return error;
     bytes += taken;
     size -= taken;
   }
@@ -47,15 +76,22 @@ int write_lines(int handle, const char *bytes, std::size_t size) {
 }
 
 bool is_console(int handle, bool input) {
-  unsigned info, ax = 0x4400; // AX holds the error code on failure
+  unsigned info = 0, which = input ? standard_input : standard_output;
+  return device_info(handle, 0x4400, info) && (info & device) != 0 &&
+         (info & which) != 0;
+}
+
+int open_raw_console() {
+  unsigned ax = 0x3D01; // open for writing
   bool failed;
-  asm volatile("int $0x21"
-               : "=d"(info), "=@ccc"(failed), "+a"(ax)
-               : "b"(handle)
-               : "memory");
-  // Bit 7: a device, not a file; bit 0: standard input; bit 1: output.
-  unsigned which = input ? 0x01 : 0x02;
-  return !failed && (info & 0x80) != 0 && (info & which) != 0;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"("CON") : "memory");
+  if (failed) return -1;
+  int handle = static_cast<int>(ax & 0xFFFF);
+  // Only the low byte is set, and only on a device.
+  unsigned info = 0;
+  if (!device_info(handle, 0x4400, info) || (info & device) == 0) return -1;
+  info = (info & 0xFF) | raw_mode;
+  return device_info(handle, 0x4401, info) ? handle : -1;
 }
 
 void dos_exit(int status) {

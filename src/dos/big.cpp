@@ -89,9 +89,9 @@ int big_compare(const Big &a, const Big &b) {
 void big_subtract(Big &a, const Big &b) {
   std::uint32_t borrow = 0;
   for (int k = 0; k < a.n; ++k) {
-    std::uint32_t take = k < b.n ? b.w[k] : 0;
-    std::uint32_t d = a.w[k] - take - borrow;
-    borrow = (a.w[k] < take || (a.w[k] == take && borrow)) ? 1 : 0;
+    std::uint32_t b_word = k < b.n ? b.w[k] : 0;
+    std::uint32_t d = a.w[k] - b_word - borrow;
+    borrow = (a.w[k] < b_word || (a.w[k] == b_word && borrow)) ? 1 : 0;
     a.w[k] = d;
   }
   trim(a);

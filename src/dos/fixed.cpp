@@ -4,6 +4,7 @@
 #include "fixed.h"
 
 #include "big.h"
+#include "bits.h"
 
 #include <cstdint>
 #include <cstring>
@@ -54,8 +55,7 @@ void put(char *text, std::size_t size, int &length, char c) {
 } // namespace
 
 int format_fixed(char *text, std::size_t size, double value, int decimals) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  std::uint64_t bits = bits_of(value);
   if (decimals < 0) decimals = 6;
   if (decimals > most_decimals) decimals = most_decimals;
   int length = 0;

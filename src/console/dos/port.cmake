@@ -1,0 +1,6 @@
+# The DOS port: DOS's handles and the BIOS's screen, through the DOS calls
+# of src/dos/, whose runtime is linked after the console (src/dos/program.cmake).
+target_sources(hockey_console PRIVATE ${CMAKE_CURRENT_LIST_DIR}/console.cpp)
+# Two buffers of 64 KiB do not fit a .COM program's one segment, which the
+# code, the data and the stack share: 4 KiB each.
+target_compile_definitions(hockey_console PRIVATE HOCKEY_BUFFER_SIZE=4096)

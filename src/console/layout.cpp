@@ -1,0 +1,233 @@
+// The layout of what is written: redirected output gets every text as it
+// is; at a terminal the text is laid out to the screen's width, broken at
+// blanks, and the question being asked is kept, so that it can be asked
+// again after a stop. Everything goes out through the output buffer
+// (output.h).
+#include "console.h"
+#include "open_port.h"
+#include "output.h"
+
+#include <cstring>
+
+namespace {
+
+bool plain; // code page 850 as it is and nothing laid out: redirected output
+
+// The terminal's line under the cursor, as far as the writer knows it, and
+// the running text not yet shown on it. Columns are characters: one byte of
+// code page 850 each, whatever the output's character set.
+struct Line {
+  std::size_t column; // characters before the cursor on its line
+  std::size_t blanks; // blanks after the last word shown, not yet shown
+  char word[1024];    // the word being written, not yet shown
+  std::size_t size;   // its length
+  bool glued;         // the word's start is shown already: the rest follows it
+};
+Line line;
+
+// The column is counted up to 2^30 and no further: every screen is
+// narrower, and however long a line grows the count cannot overflow.
+constexpr std::size_t far_right = std::size_t{1} << 30;
+
+// Lines are laid out to the terminal's width, but to no more than the word
+// buffer holds. A word longer than the buffer is shown in pieces, the first
+// as soon as the buffer is full; that piece is then at least a line wide, so
+// it goes where the whole word would have gone, to a line of its own, and
+// the rest follows it.
+std::size_t layout_width() {
+  const auto columns = static_cast<std::size_t>(open_port.width);
+  return columns < sizeof line.word ? columns : sizeof line.word;
+}
+
+void advance(std::size_t characters) {
+  line.column = characters < far_right - line.column ? line.column + characters
+                                                     : far_right;
+}
+
+void new_line() {
+  put_text("\n", 1);
+  line.column = 0;
+}
+
+// A line broken by the layout, not by the program, where `left_out` blanks
+// stood.
+void wrap_line(std::size_t left_out) {
+  if (open_port.wraps_marked)
+    for (std::size_t k = 0; k <= left_out; ++k) put_text("\r", 1);
+  new_line();
+}
+
+void put_blanks(std::size_t n) {
+  static const char blanks[] = "                ";
+  for (std::size_t k; n > 0; n -= k) {
+    k = n < sizeof blanks - 1 ? n : sizeof blanks - 1;
+    put_text(blanks, k);
+  }
+}
+
+// Shows the pending word with the blanks before it, on the next line where
+// they would not fit on this one; a word wider than the screen stands on a
+// line of its own. The blanks where a line breaks are not shown.
+void place_word() {
+  if (line.size == 0) return;
+  if (!line.glued) {
+    if (line.column > 0 &&
+        line.column + line.blanks + line.size > layout_width()) {
+      wrap_line(line.blanks);
+      line.blanks = 0;
+    } else if (line.column == 0 && line.blanks + line.size > layout_width()) {
+      line.blanks = 0;
+    }
+    put_blanks(line.blanks);
+    advance(line.blanks);
+  }
+  put_text(line.word, line.size);
+  advance(line.size);
+  line.blanks = 0;
+  line.size = 0;
+}
+
+// Shows all that is pending before the output goes out: the word, and the
+// blanks after it where they fit.
+void show_pending() {
+  place_word();
+  line.glued = false;
+  if (line.column + line.blanks <= layout_width()) {
+    put_blanks(line.blanks);
+    advance(line.blanks);
+  }
+  line.blanks = 0;
+}
+
+// Running text: held a word at a time until it is known to fit.
+void lay_out(const char *text, std::size_t size) {
+  for (std::size_t k = 0; k < size; ++k) {
+    char c = text[k];
+    if (c == ' ' || c == '\n') {
+      place_word();
+      line.glued = false;
+      if (c == ' ') {
+        ++line.blanks;
+      } else {
+        line.blanks = 0; // blanks at the end of a line are not shown
+        new_line();
+      }
+      continue;
+    }
+    if (line.size == sizeof line.word) {
+      place_word();
+      line.glued = true;
+    }
+    line.word[line.size++] = c;
+  }
+}
+
+// The question on the screen: what the program has written since a reader
+// last began, kept so that it can be asked again after a stop. A longer
+// text than any question keeps its start.
+struct Question {
+  char text[256];
+  std::size_t size;
+  bool complete; // a reader has begun: the next text asks anew
+};
+Question question;
+
+// A new question is kept from its start, and starts a line of its own. The
+// cursor stands elsewhere when the answer to the last one was taken from
+// what had been typed ahead, so that no echoed line end followed it.
+void start_question() {
+  question.complete = false;
+  question.size = 0;
+  if (line.column == 0 && line.size == 0) return;
+  place_word();
+  line.glued = false;
+  line.blanks = 0;
+  new_line();
+}
+
+void note_question(const char *text, std::size_t size) {
+  std::size_t room = sizeof question.text - question.size;
+  std::size_t n = size < room ? size : room;
+  std::memcpy(question.text + question.size, text, n);
+  question.size += n;
+}
+
+// Kept out of line so that write_text's usual path, one copy into the
+// buffer, stays a few instructions with no frame of its own.
+[[gnu::noinline]] void write_translated(const char *text, std::size_t size) {
+  if (open_port.width == 0) {
+    put_text(text, size);
+    return;
+  }
+  if (question.complete) start_question();
+  note_question(text, size);
+  lay_out(text, size);
+}
+
+} // namespace
+
+void reset_layout() {
+  line.column = line.blanks = line.size = 0;
+  line.glued = false;
+  question.size = 0;
+  question.complete = false;
+  plain = open_port.output == Charset::cp850 && open_port.width == 0;
+}
+
+// Every text, number and blank written goes through here.
+void write_text(std::string_view text) {
+  if (plain)
+    put_bytes(text.data(), text.size());
+  else
+    write_translated(text.data(), text.size());
+}
+
+void flush_output() {
+  if (line.size > 0 || line.blanks > 0) show_pending();
+  send_output();
+}
+
+void line_started() {
+  line.column = 0;
+}
+
+void end_line() {
+  if (open_port.width == 0) return;
+  show_pending();
+  if (line.column > 0) new_line();
+}
+
+void start_paragraph() {
+  end_line();
+}
+
+void answer_begun() {
+  question.complete = true;
+}
+
+// Wherever the shell left the cursor, the question stands alone on its line.
+void ask_again() {
+  static const char erase_line[] = "\r\033[K";
+  if (open_port.width == 0) return;
+  put_text(erase_line, open_port.control_sequences ? sizeof erase_line - 1 : 1);
+  line.column = line.blanks = line.size = 0;
+  line.glued = false;
+  lay_out(question.text, question.size);
+  flush_output();
+}
+
+void clear_screen() {
+  static const char home_and_erase[] = "\033[H\033[2J";
+  if (open_port.clear) {
+    // What was written goes to the screen first, then the screen is blanked.
+    show_pending();
+    send_output();
+    open_port.clear();
+    line.column = 0;
+    return;
+  }
+  if (!open_port.control_sequences) return;
+  show_pending();
+  put_bytes(home_and_erase, sizeof home_and_erase - 1);
+  line.column = 0;
+}

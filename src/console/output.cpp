@@ -1,0 +1,80 @@
+// The output buffer and the character sets of the output.
+#include "output.h"
+
+#include "cp850.h"
+#include "open_port.h"
+
+#include <cstring>
+
+OutputBuffer output_buffer;
+
+void put_past_full(const char *bytes, std::size_t size) {
+  send_output();
+  if (size > sizeof output_buffer.bytes) {
+    open_port.write(bytes, size);
+    return;
+  }
+  std::memcpy(output_buffer.bytes, bytes, size);
+  output_buffer.used = size;
+}
+
+namespace {
+
+// UTF-8: every byte from 0x80 up becomes its character.
+void put_utf8(const char *text, std::size_t size) {
+  while (size > 0) {
+    std::size_t ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80)
+      ++ascii;
+    put_bytes(text, ascii);
+    text += ascii;
+    size -= ascii;
+    if (size == 0) break;
+    char character[3];
+    put_bytes(character,
+              cp850_to_utf8(static_cast<unsigned char>(*text), character));
+    ++text;
+    --size;
+  }
+}
+
+// A single-byte set: every byte from 0x80 up through the port's table.
+void put_single_byte(const char *text, std::size_t size) {
+  char piece[256];
+  while (size > 0) {
+    std::size_t n = size < sizeof piece ? size : sizeof piece;
+    for (std::size_t k = 0; k < n; ++k) {
+      auto b = static_cast<unsigned char>(text[k]);
+      piece[k] = b < 0x80 ? text[k] : open_port.table->from_cp850[b - 0x80];
+    }
+    put_bytes(piece, n);
+    text += n;
+    size -= n;
+  }
+}
+
+} // namespace
+
+void put_text(const char *text, std::size_t size) {
+  switch (open_port.output) {
+  case Charset::cp850:
+    put_bytes(text, size);
+    break;
+  case Charset::utf8:
+    put_utf8(text, size);
+    break;
+  case Charset::single_byte:
+    put_single_byte(text, size);
+    break;
+  }
+}
+
+void send_output() {
+  if (output_buffer.used > 0)
+    open_port.write(output_buffer.bytes, output_buffer.used);
+  output_buffer.used = 0;
+}
+
+void reset_output() {
+  output_buffer.used = 0;
+}
