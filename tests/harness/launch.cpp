@@ -79,6 +79,18 @@ int exit_code(int wait_status) {
                                 : 128 + WTERMSIG(wait_status);
 }
 
+bool has_ended(pid_t pid, int *code) {
+  siginfo_t info{};
+  if (pid <= 0 ||
+      waitid(P_PID, static_cast<id_t>(pid), &info,
+             WEXITED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid != pid)
+    return false;
+  if (code != nullptr)
+    *code = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+  return true;
+}
+
 int wait_exit(pid_t pid) {
   if (pid <= 0) return -1; // it never started, and the test has failed
   Progress progress(pid);

@@ -48,6 +48,10 @@ pid_t start(const Launch &launch);
 // signal that ended the process.
 int exit_code(int wait_status);
 
+// Whether `pid` has ended, left to be waited for; its exit code, or 128 +
+// the signal that ended it, in `code`.
+bool has_ended(pid_t pid, int *code = nullptr);
+
 // Waits for `pid` to end, as long as it reads or writes; once it has done
 // neither for wait_ms it is killed and the test fails. Its exit code, or -1
 // (with a failure) if it never started or cannot be waited for.

@@ -204,16 +204,10 @@ testing::AssertionResult not_shown(const PtySession &s,
 std::string why_nothing_came(Turn turn, const PtySession &s, const Wait &wait) {
   switch (turn) {
   case Turn::ended: {
-    siginfo_t info{};
-    // The status, if the program is gone; it is left to be waited for.
-    if (waitid(P_PID, static_cast<id_t>(s.pid), &info,
-               WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == s.pid)
-      return info.si_code == CLD_EXITED ? "the program ended with status " +
-                                              std::to_string(info.si_status)
-                                        : "the program was ended by signal " +
-                                              std::to_string(info.si_status);
-    return "the program closed the terminal";
+    int code = -1;
+    return has_ended(s.pid, &code)
+               ? "the program ended with status " + std::to_string(code)
+               : "the program closed the terminal";
   }
   case Turn::idle:
     return "the program waits for input, and has shown nothing new for " +

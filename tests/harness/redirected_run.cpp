@@ -42,19 +42,28 @@ int input_file(std::string_view input) {
 }
 
 // Reads the run `pid`'s standard output and error from the pipes `out` and
-// `err` (-1 where one is not kept) into `outcome` until both are closed. A
-// run that neither reads nor writes for wait_ms is taken as hung, and one
-// that writes past the cap as writing forever: either is ended with all it
-// started and the test fails; of a run past the cap only the start of the
-// output is kept, so that the checks that follow do not print megabytes.
+// `err` (-1 where one is not kept) into `outcome` until both are closed, or
+// the run has ended and what it wrote is read: another process may hold
+// them open (wine's own, started by the run). A run that neither reads nor
+// writes for wait_ms is taken as hung, and one that writes past the cap as
+// writing forever: either is ended with all it started and the test fails;
+// of a run past the cap only the start of the output is kept, so that the
+// checks that follow do not print megabytes.
 void collect(int out, int err, pid_t pid, Outcome &outcome) {
   Progress progress(pid);
   pollfd p[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
   std::string *kept[2] = {&outcome.output, &outcome.error};
   char buffer[1 << 16];
+  bool gone = false; // the run has ended: what is left is read, not awaited
   while (p[0].fd >= 0 || p[1].fd >= 0) {
-    int ready = poll(p, 2, 500); // time enough to see a hang in wait_ms
+    // Long enough to look at the run seldom, short enough to see a hang.
+    int ready = poll(p, 2, gone ? 0 : 500);
     if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && gone) break;
+    if (ready == 0 && has_ended(pid)) {
+      gone = true;
+      continue;
+    }
     if (ready == 0 && progress.stalled()) {
       if (pid > 0) kill(-pid, SIGKILL);
       ADD_FAILURE() << "awaited the end of the run; it neither read nor "
