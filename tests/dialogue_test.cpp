@@ -65,14 +65,6 @@ std::string up_to_factor() {
   return player(1).substr(0, player(1).size() - cont.size());
 }
 
-// The example player's report with another factor, and so another score.
-std::string rui_with(const char *factor, const char *media) {
-  Shown p = example("Rui");
-  p.factor = factor;
-  p.media = media;
-  return report(p);
-}
-
 // Answers are words, whatever the blanks and line ends between them: one
 // line may answer several prompts, and empty lines are skipped.
 TEST_P(Dialogue, AnswersAreWordsWhateverTheBlanksAndLinesBetween) {
@@ -114,7 +106,7 @@ TEST_P(Dialogue, RefusedAnswersAreAskedForAgain) {
        0},
       // The factor may be negative.
       {"Rui 25 180 75 10 20 8 -1 1\n",
-       banner + player(1) + rui_with("-1.00", "-58.00"), 0},
+       banner + player(1) + example_report("Rui", "-1.00", "-58.00"), 0},
       // 12abc: the age is 12, and the height prompt meets abc; inf is
       // no number either.
       {"Rui 12abc 180 75 10 20 8 inf 1 1\n",
@@ -216,16 +208,20 @@ TEST_P(Dialogue, CommaStandsForTheDecimalPoint) {
   const std::string ana = "0\nAna 30 0 0 0 0 0 1 1\n"; // never reached
   const std::string up_to_pen = "Rui 25 180 75 10 20 ";
   const std::string start = banner + player(1);
-  const std::string one_and_a_half = rui_with(" 1.50", " 87.00");
+  const std::string one_and_a_half = example_report("Rui", " 1.50", " 87.00");
   // 8.5 penalty minutes, factor 0.5.
   const std::string halves =
       report({" 25", " 10", " 75", " 20", "  8", " 0.50", "Rui", " 29.06"});
   expect_runs({
       {up_to_pen + "8 1,5 1", start + one_and_a_half, 0},
-      {up_to_pen + "8 ,5 1", start + rui_with(" 0.50", " 29.00"), 0},
-      {up_to_pen + "8 5, 1", start + rui_with(" 5.00", "290.00"), 0},
-      {up_to_pen + "8 1,5e1 1", start + rui_with("15.00", "870.00"), 0},
-      {up_to_pen + "8 -,5 1", start + rui_with("-0.50", "-29.00"), 0},
+      {up_to_pen + "8 ,5 1", start + example_report("Rui", " 0.50", " 29.00"),
+       0},
+      {up_to_pen + "8 5, 1", start + example_report("Rui", " 5.00", "290.00"),
+       0},
+      {up_to_pen + "8 1,5e1 1",
+       start + example_report("Rui", "15.00", "870.00"), 0},
+      {up_to_pen + "8 -,5 1", start + example_report("Rui", "-0.50", "-29.00"),
+       0},
       // One separator a number: what follows is the next answer, here
       // the continue question's, which is no integer and ends the entry.
       {up_to_pen + "8 1,5,2 " + ana, start + one_and_a_half, 0},

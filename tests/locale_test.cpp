@@ -157,14 +157,7 @@ TEST(Locale, RedirectedStreamsTakeTheLocaleOnRequest) {
                 static_cast<double>(static_cast<float>(58.0L * 1e30f)));
   std::snprintf(factor, sizeof factor, "%5.2f", static_cast<double>(1e30f));
   EXPECT_EQ(run.output, latin1(banner + player(1) +
-                               report({.idade = " 25",
-                                       .golos = " 10",
-                                       .peso = " 75",
-                                       .pres = " 20",
-                                       .pen = "  8",
-                                       .factor = factor,
-                                       .nome = "Z\202",
-                                       .media = media})));
+                               example_report("Z\202", factor, media)));
   EXPECT_EQ(run.error, "");
 }
 

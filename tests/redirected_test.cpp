@@ -34,15 +34,7 @@ TEST(Redirected, FilesThatWindowsToolsWrite) {
   const std::string lines = "Jo\xC3\xA3o\r\n25 180 75\r\n10 20 8 1\r\n1\r\n";
   Outcome notepad = run_hockey_args({}, "\xEF\xBB\xBF" + lines);
   EXPECT_EQ(notepad.status, 0);
-  EXPECT_EQ(notepad.output, banner + player(1) +
-                                report({.idade = " 25",
-                                        .golos = " 10",
-                                        .peso = " 75",
-                                        .pres = " 20",
-                                        .pen = "  8",
-                                        .factor = " 1.00",
-                                        .nome = "Jo\306o",
-                                        .media = " 58.00"}));
+  EXPECT_EQ(notepad.output, banner + player(1) + example_report("Jo\306o"));
   std::string powershell = "\xFF\xFE";
   for (char c : std::string("Rui\r\n25 180 75 10 20 8 1 1\r\n"))
     powershell += std::string{c, '\0'};

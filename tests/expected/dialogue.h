@@ -87,6 +87,16 @@ inline Shown example(const std::string &nome) {
 inline std::string example_report(const std::string &nome) {
   return report(example(nome));
 }
+
+// The same with another factor, as shown, and so another score.
+inline std::string example_report(const std::string &nome,
+                                  const std::string &factor,
+                                  const std::string &media) {
+  Shown p = example(nome);
+  p.factor = factor;
+  p.media = media;
+  return report(p);
+}
 inline const std::string rui_report = example_report("Rui");
 
 // The example report as a terminal of 80 columns lays it out, for a name
