@@ -324,6 +324,10 @@ void reset_input() {
   line_start = true;
 }
 
+void read_ahead() {
+  refill();
+}
+
 std::size_t input_taken() {
   return dropped + head;
 }
