@@ -12,14 +12,14 @@
 
 namespace {
 
-// scaled, from 0 up to below 2^53, rounded to an integer, half to even: its
-// whole part and the rest are both exact, so the rest is compared with a
-// half exactly.
-std::uint64_t rounded_half_to_even(double scaled) {
-  auto whole = static_cast<std::int64_t>(scaled);
+// scaled, from 0 up to below 2^32 - 1, rounded to an integer, half to
+// even, which fits 32 bits: its whole part and the rest are both exact, so
+// the rest is compared with a half exactly.
+std::uint32_t rounded_half_to_even(double scaled) {
+  auto whole = static_cast<std::uint32_t>(scaled);
   double rest = scaled - static_cast<double>(whole);
   if (rest > 0.5 || (rest == 0.5 && (whole & 1))) ++whole;
-  return static_cast<std::uint64_t>(whole);
+  return whole;
 }
 
 // Every number from 00 to 99 as its two digits, to write two at a time.
@@ -33,25 +33,17 @@ constexpr auto two_digits = [] {
 }();
 
 // Writes the two digits of n, below 100, before p; returns the first.
-template <typename Unsigned> char *pair_before(char *p, Unsigned n) {
+char *pair_before(char *p, std::uint32_t n) {
   p -= 2;
   std::memcpy(p, &two_digits[2 * n], 2);
   return p;
 }
 
-// Writes n backwards before p, at least one digit; returns the first byte.
-template <typename Unsigned> char *whole_before(char *p, Unsigned n) {
-  for (; n >= 100; n /= 100) p = pair_before(p, n % 100);
-  if (n >= 10) return pair_before(p, n);
-  *--p = static_cast<char>('0' + n);
-  return p;
-}
-
 // Writes n backwards before p, with a point before its last `decimals`
 // digits, 0 to 2, and at least one digit before the point; returns the
-// first byte.
-template <typename Unsigned>
-char *digits_before(char *p, Unsigned n, int decimals) {
+// first byte. In 32 bits, which divide by 100 in a few instructions on every
+// processor.
+char *digits_before(char *p, std::uint32_t n, int decimals) {
   if (decimals == 2) {
     p = pair_before(p, n % 100);
     n /= 100;
@@ -60,23 +52,19 @@ char *digits_before(char *p, Unsigned n, int decimals) {
     n /= 10;
   }
   if (decimals > 0) *--p = '.';
-  return whole_before(p, n);
-}
-
-// The same, in 32 bits where n fits them: they divide by 100 in a few
-// instructions on every processor.
-char *digits_before(char *p, std::uint64_t n, int decimals) {
-  if (n <= UINT32_MAX)
-    return digits_before(p, static_cast<std::uint32_t>(n), decimals);
-  return digits_before<std::uint64_t>(p, n, decimals);
+  for (; n >= 100; n /= 100) p = pair_before(p, n % 100);
+  if (n >= 10) return pair_before(p, n);
+  *--p = static_cast<char>('0' + n);
+  return p;
 }
 
 // 10^decimals for the decimals that the digits above are written for.
 constexpr double ten_to[] = {1, 10, 100};
 
 // Writes what no digits of ours stand for, before p: an infinity or
-// not-a-number as a word, and a value of 2^53 or more once scaled, or with
-// more decimals than 2, as printf writes it. Returns the first byte.
+// not-a-number as a word, and a value that is 2^32 - 1 or more once scaled,
+// or one with more decimals than 2, as printf writes it. Returns the first
+// byte.
 [[gnu::noinline]] char *unusual_before(char *p, float value, int decimals) {
   if (!is_finite(value)) {
     const char *word = is_nan(value)         ? "nan"
@@ -122,10 +110,10 @@ char *padded(char *p, char *end, int width) {
 // |value| × 10^decimals is exact in a double: a binary32 significand has 24
 // bits, 100 has 7, and 24 + 7 < 53; the range of a double holds any float
 // times 100. Rounding the product to an integer, half to even, is then
-// exactly the rounding printf makes of the exact value. Below 2^53 that
-// integer is held exactly and its digits are written here, two at a time;
-// larger values go to printf. Infinities and not-a-number are told by their
-// bits (bits.h).
+// exactly the rounding printf makes of the exact value. Where that integer
+// fits 32 bits its digits are written here, two at a time; larger values,
+// rare in any report, go to printf. Infinities and not-a-number are told by
+// their bits (bits.h).
 void write_real(float value, int width, int decimals) {
   // The number is written backwards from the end of its text, over 8
   // blanks, then any more blanks that align it to the right before it.
@@ -133,7 +121,7 @@ void write_real(float value, int width, int decimals) {
   std::memcpy(end - 8, "        ", 8);
   double scaled = std::fabs(static_cast<double>(value));
   bool usual = static_cast<unsigned>(decimals) <= 2 && is_finite(value) &&
-               (scaled *= ten_to[decimals]) < 0x1p53;
+               (scaled *= ten_to[decimals]) < 4294967295.0;
   if (usual) {
     p = digits_before(end, rounded_half_to_even(scaled), decimals);
     if (std::signbit(value)) *--p = '-';
@@ -145,9 +133,10 @@ void write_real(float value, int width, int decimals) {
 }
 
 void write_integer(long value) {
-  char *end = number.end(), *p;
+  char *end = number.end(), *p = end;
   unsigned long magnitude = value < 0 ? 0UL - value : value;
-  p = digits_before(end, std::uint64_t{magnitude}, 0);
+  do *--p = static_cast<char>('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
   if (value < 0) *--p = '-';
   write_ascii(p, static_cast<std::size_t>(end - p));
 }

@@ -25,21 +25,17 @@ std::size_t dropped; // bytes taken and moved out of the buffer
 bool ended;
 bool line_start; // the next byte read begins a line (typed_end)
 
-// What a byte is, for the readers: white space, the blank and tab to
-// carriage return; and what ends the usual word, white space and the zero
-// byte, which stands at in[tail] and which no word that is accepted holds.
-// A table, since every byte read is looked up in it.
-enum : unsigned char { white_space = 1, word_end = 2 };
-constexpr auto kinds = [] {
-  std::array<unsigned char, 256> table{};
-  table[' '] = white_space | word_end;
-  for (int c = '\t'; c <= '\r'; ++c) table[c] = white_space | word_end;
-  table[0] = word_end;
+// White space: the blank, and tab to carriage return. A table, since every
+// byte read is looked up in it.
+constexpr auto blanks = [] {
+  std::array<bool, 256> table{};
+  table[' '] = true;
+  for (int c = '\t'; c <= '\r'; ++c) table[c] = true;
   return table;
 }();
 
 bool is_space(int c) {
-  return kinds[static_cast<unsigned char>(c)] & white_space;
+  return blanks[static_cast<unsigned char>(c)];
 }
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
@@ -314,7 +310,9 @@ inline bool read_short_word(char *field, std::size_t size) {
   const char *p = past_usual_space(in + head);
   if (p == nullptr) return false;
   const char *end = p;
-  while (!(kinds[static_cast<unsigned char>(*end)] & word_end)) ++end;
+  // The usual word ends at white space; a zero byte, at in[tail] or in it,
+  // leaves it to the general reader.
+  while (!is_space(*end) && *end != '\0') ++end;
   auto length = static_cast<std::size_t>(end - p);
   if (*end == '\0' || length == 0 || length >= size) return false;
   std::memcpy(field, p, length);
@@ -410,6 +408,10 @@ void reset_input() {
   in[0] = '\0';
   ended = false;
   line_start = true;
+}
+
+void read_ahead() {
+  refill();
 }
 
 std::size_t input_taken() {

@@ -35,6 +35,7 @@ struct PtyStart {
   std::vector<std::string> environment;
   std::vector<std::string> arguments; // after the program's name
   unsigned short columns = 0;         // the terminal's width; 0 sets none
+  int input_fd = -1;  // where standard input comes from instead, if not -1
   int output_fd = -1; // where standard output goes instead, if not -1
   bool iutf8 = false; // the terminal has IUTF8 set from the start
 };

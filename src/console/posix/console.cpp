@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,10 @@ void write_output(const char *bytes, std::size_t size) {
 
 } // namespace
 
+int end_answered(int status) {
+  return status;
+}
+
 int write_answer(std::string_view text) {
   ignore_write_signals();
   int error = write_fully(1, text.data(), text.size());
@@ -72,6 +77,8 @@ void console_start(Encoding redirected) {
   port.write = write_output;
   bool input_is_terminal = isatty(0) == 1, output_is_terminal = isatty(1) == 1;
   port.look_for_mark = !input_is_terminal;
+  struct stat input;
+  port.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
   describe_streams(port, input_is_terminal, output_is_terminal, redirected);
   const char *term = std::getenv("TERM");
   port.control_sequences = output_is_terminal && term != nullptr &&
@@ -79,7 +86,8 @@ void console_start(Encoding redirected) {
   if (input_is_terminal && port.input == Charset::utf8 && lacks_utf8_erase())
     watch_terminal();
   if (output_is_terminal) follow_screen(input_is_terminal);
-  console_open(port);
+  if (!console_open(port))
+    _exit(2); // a file in UTF-16: no terminal to put back
 }
 
 void console_end() {
