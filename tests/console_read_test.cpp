@@ -316,6 +316,20 @@ const IntegerCase integer_cases[] = {
     {"  \n", Read::end, 0, "<end>"},
 };
 
+// Integers after another, so that a read of the stream may end in the
+// middle of one with the buffer holding the start of it.
+TEST(ReadInteger, IntegerCutByTheEndOfARead) {
+  for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+    open_memory("1 32767 -22 0x1F 017 0 +5 40000", chunk);
+    for (int expected : {1, 32767, -22, 31, 15, 0, 5, 32767}) {
+      std::int16_t value = 42;
+      ASSERT_EQ(read_integer(value), Read::ok) << "chunk " << chunk;
+      EXPECT_EQ(value, expected) << "chunk " << chunk;
+    }
+    EXPECT_EQ(rest(), "<end>");
+  }
+}
+
 TEST(ReadInteger, EveryForm) {
   for (std::size_t chunk : chunks)
     for (const IntegerCase &c : integer_cases) {
