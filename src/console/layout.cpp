@@ -138,6 +138,7 @@ Question question;
 void start_question() {
   question.complete = false;
   question.size = 0;
+  question_asked();
   if (line.column == 0 && line.size == 0) return;
   place_word();
   line.glued = false;
@@ -145,7 +146,16 @@ void start_question() {
   new_line();
 }
 
+// A question is what follows the program's last line end: the greeting
+// before the first one is not asked again.
 void note_question(const char *text, std::size_t size) {
+  for (std::size_t k = size; k > 0; --k)
+    if (text[k - 1] == '\n') {
+      question.size = 0;
+      text += k;
+      size -= k;
+      break;
+    }
   std::size_t room = sizeof question.text - question.size;
   std::size_t n = size < room ? size : room;
   std::memcpy(question.text + question.size, text, n);
@@ -203,6 +213,33 @@ void start_paragraph() {
 
 void answer_begun() {
   question.complete = true;
+}
+
+// Each control byte as ^ and its letter, as terminals echo them, so that
+// none reaches the screen as a command; a character that code page 850
+// lacks, read as a zero byte, as ?.
+void show_answer(const char *bytes, std::size_t size) {
+  char shown[128];
+  while (size > 0) {
+    std::size_t n = 0;
+    for (; size > 0 && n + 2 <= sizeof shown; ++bytes, --size) {
+      auto c = static_cast<unsigned char>(*bytes);
+      if (c == 0) {
+        shown[n++] = '?';
+      } else if (c < 0x20 || c == 0x7F) {
+        shown[n++] = '^';
+        shown[n++] = static_cast<char>(c ^ 0x40);
+      } else {
+        shown[n++] = *bytes;
+      }
+    }
+    lay_out(shown, n);
+  }
+}
+
+void answer_shown() {
+  show_pending();
+  new_line();
 }
 
 // Wherever the shell left the cursor, the question stands alone on its line.
