@@ -99,8 +99,10 @@ void show_pending() {
   line.blanks = 0;
 }
 
-// Running text: held a word at a time until it is known to fit.
-void lay_out(const char *text, std::size_t size) {
+// Running text: held a word at a time until it is known to fit. Returns
+// where the text's last line starts: after its last line end, if any.
+std::size_t lay_out(const char *text, std::size_t size) {
+  std::size_t last_line = 0;
   for (std::size_t k = 0; k < size; ++k) {
     char c = text[k];
     if (c == ' ' || c == '\n') {
@@ -111,6 +113,7 @@ void lay_out(const char *text, std::size_t size) {
       } else {
         line.blanks = 0; // blanks at the end of a line are not shown
         new_line();
+        last_line = k + 1;
       }
       continue;
     }
@@ -120,6 +123,7 @@ void lay_out(const char *text, std::size_t size) {
     }
     line.word[line.size++] = c;
   }
+  return last_line;
 }
 
 // The question on the screen: what the program has written since a reader
@@ -146,16 +150,13 @@ void start_question() {
   new_line();
 }
 
-// A question is what follows the program's last line end: the greeting
-// before the first one is not asked again.
-void note_question(const char *text, std::size_t size) {
-  for (std::size_t k = size; k > 0; --k)
-    if (text[k - 1] == '\n') {
-      question.size = 0;
-      text += k;
-      size -= k;
-      break;
-    }
+// Keeps `text`, its last line from `last_line` on: a question is what
+// follows the program's last line end, so that the greeting before the
+// first one is not asked again.
+void note_question(const char *text, std::size_t size, std::size_t last_line) {
+  if (last_line > 0) question.size = 0;
+  text += last_line;
+  size -= last_line;
   std::size_t room = sizeof question.text - question.size;
   std::size_t n = size < room ? size : room;
   std::memcpy(question.text + question.size, text, n);
@@ -170,8 +171,7 @@ void note_question(const char *text, std::size_t size) {
     return;
   }
   if (question.complete) start_question();
-  note_question(text, size);
-  lay_out(text, size);
+  note_question(text, size, lay_out(text, size));
 }
 
 } // namespace

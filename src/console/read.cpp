@@ -87,12 +87,16 @@ void begin_answer() {
 }
 
 // A reader has taken its answer, or refused it: what the port did not echo
-// after the question is shown, and the line it stands on ended.
-void end_answer() {
-  if (answer_from == none) return;
+// after the question is shown, and the line it stands on ended. Out of
+// line, so that a redirected read pays a test and no more.
+[[gnu::noinline]] void show_rest_of_answer() {
   show_taken();
   if (shown_last) answer_shown();
   answer_from = none;
+}
+
+void end_answer() {
+  if (answer_from != none) show_rest_of_answer();
 }
 
 // Reads more input after what is buffered; false once input has ended. The

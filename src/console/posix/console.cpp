@@ -26,18 +26,20 @@ void follow_width() {
   if (was_resized()) resize_output(terminal_columns());
 }
 
-// Reads more input, or more keys for the editor; after an error, none.
 // After a stop the shell has written lines of its own: once continued in
-// the foreground, the question is asked again before the wait for the
-// keyboard goes on, and the editor's half-typed line shown after it. A stop
-// that came just before the wait counts too; there the question is written
-// over itself.
+// the foreground, the question is asked again before the program reads on,
+// and the editor's half-typed line shown after it. A stop that came just
+// before a wait counts too; there the question is written over itself.
+void ask_again_after_a_stop() {
+  if (!was_continued()) return;
+  ask_again();
+  if (editing) show_line_again();
+}
+
+// Reads more input, or more keys for the editor; after an error, none.
 std::size_t read_more(char *buffer, std::size_t size) {
   for (;;) {
-    if (was_continued()) {
-      ask_again();
-      if (editing) show_line_again();
-    }
+    ask_again_after_a_stop();
     ssize_t n = read(0, buffer, size);
     follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
@@ -46,6 +48,15 @@ std::size_t read_more(char *buffer, std::size_t size) {
     input_failed(std::strerror(errno));
     return 0;
   }
+}
+
+// A line of the editor's, which may come from keys received before a stop
+// or a resize.
+std::size_t read_typed(char *buffer, std::size_t size) {
+  ask_again_after_a_stop();
+  std::size_t n = read_line(buffer, size);
+  follow_width();
+  return n;
 }
 
 // A reader that has gone ends the run quietly, as it ends the standard
@@ -96,7 +107,7 @@ void console_start(Encoding redirected) {
             keyboard == Keyboard::own_editing;
   if (editing) {
     start_editing(read_more, write_output, port.input);
-    port.read = read_line;
+    port.read = read_typed;
   }
   console_open(port);
 }

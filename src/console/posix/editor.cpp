@@ -9,6 +9,7 @@
 #include "terminal.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -36,10 +37,9 @@ void send_echo() {
   echoed = 0;
 }
 
-void put_echo(const char *bytes, std::size_t size) {
-  if (size > sizeof echo - echoed) send_echo();
-  std::memcpy(echo + echoed, bytes, size);
-  echoed += size;
+void put_echo(char c) {
+  if (echoed == sizeof echo) send_echo();
+  echo[echoed++] = c;
 }
 
 bool is_control(unsigned char c) {
@@ -51,13 +51,11 @@ bool is_blank(char c) {
 }
 
 void show(unsigned char c) {
-  char shown[2] = {static_cast<char>(c), 0};
-  if (c == '\t') shown[0] = ' ';
   if (is_control(c)) {
-    shown[0] = '^';
-    shown[1] = static_cast<char>(c ^ 0x40);
+    put_echo('^');
+    c ^= 0x40;
   }
-  put_echo(shown, is_control(c) ? 2 : 1);
+  put_echo(c == '\t' ? ' ' : static_cast<char>(c));
 }
 
 // Takes the last character off the line, a whole UTF-8 sequence in UTF-8,
@@ -71,7 +69,8 @@ void erase_character() {
       --at;
   int columns = is_control(static_cast<unsigned char>(line[at])) ? 2 : 1;
   length = at;
-  while (columns-- > 0) put_echo("\b \b", 3);
+  for (; columns > 0; --columns)
+    for (char c : {'\b', ' ', '\b'}) put_echo(c);
 }
 
 // Ctrl-W: the blanks before the cursor, then the word before them.
@@ -85,7 +84,7 @@ void erase_word() {
 void edit(int key, const EditKeys &named) {
   if (key == '\n' || key == '\r') {
     line[length++] = '\n';
-    put_echo("\n", 1);
+    put_echo('\n');
     state = Line::entered;
   } else if (key == named.end) {
     state = length > 0 ? Line::entered : Line::ended;
