@@ -237,11 +237,6 @@ void show_answer(const char *bytes, std::size_t size) {
   }
 }
 
-void answer_shown() {
-  show_pending();
-  new_line();
-}
-
 // Wherever the shell left the cursor, the question stands alone on its line.
 void ask_again() {
   static const char erase_line[] = "\r\033[K";

@@ -40,7 +40,5 @@ void question_asked();
 // Where the port echoes each line as it is read, the readers show what no
 // echo showed after its question: the bytes of an answer taken from input
 // read before the question, as they were typed (code page 850, laid out
-// like the program's text). answer_shown ends the line after such an
-// answer, unless the port echoed a line after it.
+// like the program's text).
 void show_answer(const char *bytes, std::size_t size);
-void answer_shown();

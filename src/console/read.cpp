@@ -28,7 +28,6 @@ constexpr std::size_t none = ~std::size_t{0};
 bool shows_answers;
 std::size_t asked;       // the input read when the question was written
 std::size_t answer_from; // the answer being taken is shown up to here, or none
-bool shown_last; // the answer was last shown by the readers, not the port
 
 // White space: the blank, and tab to carriage return. A table, since every
 // byte read is looked up in it.
@@ -72,10 +71,8 @@ bool typed_end(const char *bytes, std::size_t size) {
 // before its question; what was read after it, the port echoed.
 void show_taken() {
   std::size_t to = dropped + head < asked ? dropped + head : asked;
-  if (to > answer_from) {
+  if (to > answer_from)
     show_answer(in + (answer_from - dropped), to - answer_from);
-    shown_last = true;
-  }
   answer_from = dropped + head;
 }
 
@@ -83,15 +80,13 @@ void show_taken() {
 void begin_answer() {
   if (!shows_answers) return;
   answer_from = dropped + head;
-  shown_last = false;
 }
 
 // A reader has taken its answer, or refused it: what the port did not echo
-// after the question is shown, and the line it stands on ended. Out of
-// line, so that a redirected read pays a test and no more.
+// after the question is shown; the next question starts a line of its own.
+// Out of line, so that a redirected read pays a test and no more.
 [[gnu::noinline]] void show_rest_of_answer() {
   show_taken();
-  if (shown_last) answer_shown();
   answer_from = none;
 }
 
@@ -111,7 +106,6 @@ bool refill() {
   flush_output();
   char *got = in + tail + carried;
   std::size_t fresh = read_port(got, capacity - tail - carried);
-  if (fresh > 0) shown_last = false; // the port's echo follows
   if (open_port.echo && fresh > 0 && got[fresh - 1] == '\n') line_started();
   if (open_port.ctrl_z_ends_input && typed_end(got, fresh)) {
     fresh = 0;
@@ -393,7 +387,6 @@ void reset_input() {
   shows_answers = open_port.echo && open_port.width > 0;
   asked = 0;
   answer_from = none;
-  shown_last = false;
 }
 
 void question_asked() {

@@ -17,6 +17,9 @@ struct MemoryTerminal {
   int width = 0;             // the output is a terminal this wide
   bool echo = false;         // the input is typed at it
   bool wraps_marked = false; // the layout's line breaks are written "\r\n"
+  // Each read hands over a line at most, as a terminal's line discipline
+  // does, which echoes it then.
+  bool line_reads = false;
   // A single-byte set for the streams that are not UTF-8.
   const SingleByte *table = nullptr;
 };
