@@ -321,14 +321,15 @@ TEST(Layout, PromptsBreakAtBlanks) {
 TEST(Layout, EachPromptAfterTypeAheadStartsALine) {
   // Three answers typed on one line at the first prompt: the echoed Enter
   // puts the cursor at a line's start once; the two answers taken from
-  // what was typed ahead were echoed before, so each prompt after them
-  // starts a line of its own. Piped input is never echoed: every prompt
-  // after the first starts one.
+  // what was typed ahead were echoed before their prompts, so each is
+  // written after its prompt, and each prompt after them starts a line of
+  // its own. Piped input is never echoed, and no answer is written: every
+  // prompt after the first starts a line.
   struct {
     bool echo;
     std::string shown;
   } cases[] = {
-      {true, idade + altura + "\n" + peso + "\n" + golos},
+      {true, idade + altura + "180\n" + peso + "75\n" + golos},
       {false, idade + "\n" + altura + "\n" + peso + "\n" + golos},
   };
   for (auto &c : cases) {
@@ -372,6 +373,19 @@ TEST(Layout, QuestionIsAskedAgainAfterAStop) {
     ask_again();
     EXPECT_EQ(memory_output().substr(before), c.again) << c.terminal.width;
   }
+}
+
+TEST(Layout, GreetingIsNotAskedAgainAfterAStop) {
+  // The question is what follows the program's last line end.
+  open_memory("", 1, {.controls = true, .width = 80});
+  write_text(banner);
+  write_text("Digite o nome do ");
+  write_integer(1);
+  write_text("\247 jogador: ");
+  flush_output();
+  std::size_t before = memory_output().size();
+  ask_again();
+  EXPECT_EQ(memory_output().substr(before), "\r\033[K" + name_prompt(1));
 }
 
 TEST(Layout, RedirectedOutputGetsNothingAdded) {
