@@ -18,29 +18,35 @@ using namespace dialogue;
 
 namespace {
 
-// The nine lines a player's questions leave, each with the answer it took:
-// the name's the line the console echoed, the others from `answers`.
-std::vector<std::string> asked(int j, const std::string &name_line,
-                               const std::vector<std::string> &answers) {
+// A question and the answer it took, which its line shows.
+struct Asked {
+  std::string question, answer;
+};
+
+// The nine questions of the j-th player, each with the answer it took: the
+// name's the line the console echoed, the others from `answers`.
+std::vector<Asked> asked(int j, const std::string &name_line,
+                         const std::vector<std::string> &answers) {
   const std::string prompts[] = {idade, altura, peso,   golos,
                                  pres,  pen,    factor, dialogue::cont};
-  std::vector<std::string> lines = {name_prompt(j) + name_line};
+  std::vector<Asked> lines = {{name_prompt(j), name_line}};
   for (std::size_t k = 0; k < answers.size(); ++k)
-    lines.push_back(prompts[k] + answers[k]);
+    lines.push_back({prompts[k], answers[k]});
   return lines;
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a,
-                                   const std::vector<std::string> &b) {
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-// A line at a time, as a terminal hands them over: what a console that
-// echoes each when it is read shows of the run, the program's output with
-// each line read put in where it was read; without `typed`, the lines'
-// ends alone, so that only the program's text is left on the rows.
-std::string echoed_at_reads(const std::string &input, bool typed = true) {
+// What a console that echoes each piece of a line as it is read shows of
+// the run: the program's output with each read's bytes put in where they
+// were read, a line at most, `chunk` bytes at most; without `typed`, the
+// lines' ends alone, so that only the program's text is left on the rows.
+std::string echoed_at_reads(const std::string &input,
+                            std::size_t chunk = 1 << 20, bool typed = true) {
   const std::string &out = memory_output();
   std::string shown;
   std::size_t written = 0, read = 0;
@@ -49,6 +55,7 @@ std::string echoed_at_reads(const std::string &input, bool typed = true) {
     written = at;
     std::size_t end = input.find('\n', read);
     end = end == std::string::npos ? input.size() : end + 1;
+    end = std::min(end, read + chunk);
     if (typed)
       shown += input.substr(read, end - read);
     else if (end > read && input[end - 1] == '\n')
@@ -134,17 +141,22 @@ std::vector<std::string> rui_best() {
   return {r.substr(0, r.find('\n')), r.substr(r.find('\n') + 1)};
 }
 
-TEST(TypeAhead, EveryQuestionStandsOnALineWithTheAnswerItTook) {
+// Answers typed ahead or pasted, each case with the questions it leaves on
+// the screen and the answers they took; the report is Rui's.
+struct Case {
+  const char *what;
+  std::string input;
+  std::vector<Asked> lines;
+  bool text = true; // false: bytes that the program shows otherwise
+};
+
+std::vector<Case> cases() {
   const std::string rui_line = line_of("Rui", with_continue(rui_answers, "0"));
   const std::string ana_line = line_of("Ana", with_continue(ana_answers, "1"));
   std::string column = rui_line + "\n" + ana_line + "\n";
   std::replace(column.begin(), column.end(), ' ', '\n');
   const std::string zero(1, '\0');
-  const struct {
-    const char *what;
-    std::string input;
-    std::vector<std::string> lines;
-  } cases[] = {
+  return {
       {"a pasted column of two players", column,
        asked(1, "Rui", with_continue(rui_answers, "0")) +
            asked(2, "Ana", with_continue(ana_answers, "1"))},
@@ -153,24 +165,57 @@ TEST(TypeAhead, EveryQuestionStandsOnALineWithTheAnswerItTook) {
            asked(2, ana_line, with_continue(ana_answers, "1"))},
       {"25 180 75 at the age",
        "Rui\n25 180 75\n10 20 8 1 1\n",
-       {name_prompt(1) + "Rui", idade + "25 180 75", altura + "180",
-        peso + "75", golos + "10 20 8 1 1", pres + "20", pen + "8",
-        factor + "1", dialogue::cont + "1"}},
+       {{name_prompt(1), "Rui"},
+        {idade, "25 180 75"},
+        {altura, "180"},
+        {peso, "75"},
+        {golos, "10 20 8 1 1"},
+        {pres, "20"},
+        {pen, "8"},
+        {factor, "1"},
+        {dialogue::cont, "1"}}},
       {"refused answers in the paste",
        "Rui abc 25 -5 180 75 10 20 8 1 1\n",
-       {name_prompt(1) + "Rui abc 25 -5 180 75 10 20 8 1 1", idade + "abc",
-        idade + "25", altura + "-5", altura + "180", peso + "75", golos + "10",
-        pres + "20", pen + "8", factor + "1", dialogue::cont + "1"}},
-      // A control byte shows as the terminal shows it, and a character that
+       {{name_prompt(1), "Rui abc 25 -5 180 75 10 20 8 1 1"},
+        {idade, "abc"},
+        {idade, "25"},
+        {altura, "-5"},
+        {altura, "180"},
+        {peso, "75"},
+        {golos, "10"},
+        {pres, "20"},
+        {pen, "8"},
+        {factor, "1"},
+        {dialogue::cont, "1"}}},
+      // A control byte shows as terminals echo it, and a character that
       // code page 850 lacks (read as a zero byte) as ?.
       {"bytes that are no text",
-       "Rui\nx\016y 25 A" + zero + "b 180 75 10 20 8 1 1\n",
-       {name_prompt(1) + "Rui",
-        idade + "x\016y 25 A" + zero + "b 180 75 10 20 8 1 1", idade + "25",
-        altura + "A?b", altura + "180", peso + "75", golos + "10", pres + "20",
-        pen + "8", factor + "1", dialogue::cont + "1"}},
+       "Rui\n25 x\016y A" + zero + "b 180 75 10 20 8 1 1\n",
+       {{name_prompt(1), "Rui"},
+        {idade, "25 x\016y A" + zero + "b 180 75 10 20 8 1 1"},
+        {altura, "x^Ny"},
+        {altura, "A?b"},
+        {altura, "180"},
+        {peso, "75"},
+        {golos, "10"},
+        {pres, "20"},
+        {pen, "8"},
+        {factor, "1"},
+        {dialogue::cont, "1"}},
+       false},
   };
-  for (const auto &c : cases)
+}
+
+// The lines a case leaves: the banner's, each question with its answer,
+// the report's.
+std::vector<std::string> lines_shown(const Case &c) {
+  std::vector<std::string> lines = {banner.substr(0, banner.size() - 1)};
+  for (const Asked &a : c.lines) lines.push_back(a.question + a.answer);
+  return lines + rui_best();
+}
+
+TEST(TypeAhead, EveryQuestionStandsOnALineWithTheAnswerItTook) {
+  for (const Case &c : cases())
     for (int width = 10; width <= 120; ++width) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
       open_memory(c.input, 1 << 20,
@@ -181,13 +226,42 @@ TEST(TypeAhead, EveryQuestionStandsOnALineWithTheAnswerItTook) {
                    .line_reads = true});
       EXPECT_EQ(run(), 0);
       end_line();
-      std::vector<std::string> want =
-          std::vector<std::string>{banner.substr(0, banner.size() - 1)} +
-          c.lines + rui_best();
       EXPECT_EQ(without_blanks(lines_of(echoed_at_reads(c.input))),
-                without_blanks(want));
-      expect_rows_fit(echoed_at_reads(c.input, false),
+                without_blanks(lines_shown(c)));
+      expect_rows_fit(echoed_at_reads(c.input, 1 << 20, false),
                       static_cast<std::size_t>(width));
+    }
+}
+
+// A console that hands a line over in pieces (a line longer than a read
+// takes): an answer whose start was read before its question and its rest
+// after it shows its start after the question, then the console's echo of
+// the rest. So each line still begins with its question and the whole of
+// the first word of its answer, once. (Bytes that are no text the model
+// console echoes as they are, and the program otherwise.)
+TEST(TypeAhead, AnswerReadInPiecesFollowsItsQuestion) {
+  for (const Case &c : cases())
+    for (std::size_t chunk = 1; chunk <= 40 && c.text; ++chunk) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(chunk) +
+                   " bytes a read");
+      open_memory(c.input, chunk,
+                  {.controls = true,
+                   .width = 40,
+                   .echo = true,
+                   .wraps_marked = true,
+                   .line_reads = true});
+      EXPECT_EQ(run(), 0);
+      end_line();
+      std::vector<std::string> shown =
+          without_blanks(lines_of(echoed_at_reads(c.input, chunk)));
+      std::vector<std::string> want = without_blanks(lines_shown(c));
+      ASSERT_EQ(shown.size(), want.size());
+      for (std::size_t k = 1; k <= c.lines.size(); ++k) {
+        const Asked &a = c.lines[k - 1];
+        std::string start = a.question + a.answer.substr(0, a.answer.find(' '));
+        std::erase(start, ' ');
+        EXPECT_EQ(shown[k].substr(0, start.size()), start) << shown[k];
+      }
     }
 }
 

@@ -27,7 +27,8 @@ bool line_start; // the next byte read begins a line (typed_end)
 constexpr std::size_t none = ~std::size_t{0};
 bool shows_answers;
 std::size_t asked;       // the input read when the question was written
-std::size_t answer_from; // the answer being taken is shown up to here, or none
+std::size_t answer_from; // where the answer being taken starts, or none
+std::size_t shown_to;    // the readers have shown the input up to here
 
 // White space: the blank, and tab to carriage return. A table, since every
 // byte read is looked up in it.
@@ -67,13 +68,15 @@ bool typed_end(const char *bytes, std::size_t size) {
   return ends;
 }
 
-// Shows what the answer being taken has taken so far of the input read
-// before its question; what was read after it, the port echoed.
-void show_taken() {
-  std::size_t to = dropped + head < asked ? dropped + head : asked;
-  if (to > answer_from)
-    show_answer(in + (answer_from - dropped), to - answer_from);
-  answer_from = dropped + head;
+// Shows the answer being taken up to `end` (a position), where it was
+// read before its question: what was read after it, the port echoed. No
+// byte is shown twice.
+void show_answer_to(std::size_t end) {
+  std::size_t from = answer_from > shown_to ? answer_from : shown_to;
+  std::size_t to = end < asked ? end : asked;
+  if (to <= from) return;
+  show_answer(in + (from - dropped), to - from);
+  shown_to = to;
 }
 
 // A reader has found where its answer starts, after the white space.
@@ -86,7 +89,7 @@ void begin_answer() {
 // after the question is shown; the next question starts a line of its own.
 // Out of line, so that a redirected read pays a test and no more.
 [[gnu::noinline]] void show_rest_of_answer() {
-  show_taken();
+  show_answer_to(dropped + head);
   answer_from = none;
 }
 
@@ -98,7 +101,9 @@ void end_answer() {
 // output goes out first: this is where the program waits for the keyboard.
 bool refill() {
   if (ended) return false;
-  if (answer_from != none) show_taken();
+  // The answer being taken needs more than was read: what it looked at so
+  // far goes on the screen before the port's echo of what follows.
+  if (answer_from != none) show_answer_to(dropped + tail);
   dropped += head;
   std::memmove(in, in + head, tail - head + carried);
   tail -= head;
@@ -385,7 +390,7 @@ void reset_input() {
   ended = false;
   line_start = true;
   shows_answers = open_port.echo && open_port.width > 0;
-  asked = 0;
+  asked = shown_to = 0;
   answer_from = none;
 }
 
