@@ -8,11 +8,19 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace dialogue;
 
 namespace {
+
+// A whole run: its input, and what it must write and end with.
+struct Case {
+  std::string input, output;
+  int status;
+};
 
 // Every dialogue runs twice: in code page 850, and with --encoding=utf-8,
 // its input and its expected output translated to UTF-8.
@@ -25,17 +33,25 @@ protected:
   // the expected text.
   Outcome run_hockey(std::string_view input) {
     if (!GetParam()) return ::run_hockey(input);
-    Invoked run =
+    Outcome run =
         run_hockey_args({"--encoding=utf-8"}, utf8(std::string(input)));
     EXPECT_EQ(run.error, "");
-    Outcome outcome;
-    outcome.status = run.status;
-    outcome.output = run.output;
+    const std::string written = run.output;
     std::size_t used;
-    outcome.output.resize(utf8_to_cp850(outcome.output.data(),
-                                        outcome.output.size(), true, &used));
-    EXPECT_EQ(utf8(outcome.output), run.output) << "not UTF-8 of code page 850";
-    return outcome;
+    run.output.resize(
+        utf8_to_cp850(run.output.data(), run.output.size(), true, &used));
+    EXPECT_EQ(utf8(run.output), written) << "not UTF-8 of code page 850";
+    return run;
+  }
+
+  // Runs each case, telling a failed one by the start of its input.
+  void expect_runs(const std::vector<Case> &runs) {
+    for (const Case &c : runs) {
+      SCOPED_TRACE("input " + testing::PrintToString(c.input.substr(0, 80)));
+      Outcome run = run_hockey(c.input);
+      EXPECT_EQ(run.output, c.output);
+      EXPECT_EQ(run.status, c.status);
+    }
   }
 };
 
@@ -44,92 +60,130 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Dialogue, testing::Bool(),
                            return info.param ? "utf8" : "cp850";
                          });
 
-TEST_P(Dialogue, OnePlayerFromGreetingToReport) {
-  Outcome run = run_hockey(rui + "1\n");
-  EXPECT_EQ(run.output, banner + player(1) + rui_report);
-  EXPECT_EQ(run.status, 0);
+// Every prompt of the first player up to the factor, each asked once.
+std::string up_to_factor() {
+  return player(1).substr(0, player(1).size() - cont.size());
 }
 
-TEST_P(Dialogue, AnswerZeroAsksForTheNextPlayer) {
-  // The second player scores less, so only the first is reported.
-  for (const char *zero : {"0", "00", "+0", "-0", "0x0", "0X0"}) {
-    Outcome run = run_hockey(rui + zero + "\nAna 30 0 0 0 0 0 1 1\n");
-    EXPECT_EQ(run.output, banner + player(1) + player(2) + rui_report) << zero;
-  }
+// Answers are words, whatever the blanks and line ends between them: one
+// line may answer several prompts, and empty lines are skipped.
+TEST_P(Dialogue, AnswersAreWordsWhateverTheBlanksAndLinesBetween) {
+  const std::string whole = banner + player(1) + rui_report;
+  expect_runs({
+      {rui + "1\n", whole, 0}, // one player, from the greeting to the report
+      {"Rui\n25 180 75\n10\n20\n8\n1\n1\n", whole, 0},
+      {"\n\n  \nRui\n\n\n25\n \t\n180 75 10 20 8 1\n\n1\n", whole, 0},
+      {"Rui" + std::string(17, ' ') + "25" + std::string(70, ' ') +
+           "180 75 10 20 8 1 1\n",
+       whole, 0},
+      // A second word at the name prompt is read by the age prompt:
+      // "Costa" is no number, so it is dropped and the age asked again.
+      {"Rui Costa 25 180 75 10 20 8 1 1\n",
+       banner + name_prompt(1) + idade + idade + altura + peso + golos + pres +
+           pen + factor + cont + rui_report,
+       0},
+  });
 }
 
-TEST_P(Dialogue, ZeroFollowedByMoreDigitsLeavesThemForTheNextName) {
-  // 08 is the octal 0 followed by an 8: the 8 is the next player's name.
-  Outcome run = run_hockey(rui + "08 30 0 0 0 0 0 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) + player(2) + rui_report);
+// A value below zero is asked for again, at every prompt but the factor's;
+// so is a token that is no number, which is dropped.
+TEST_P(Dialogue, RefusedAnswersAreAskedForAgain) {
+  const std::string asked = banner + name_prompt(1);
+  expect_runs({
+      {"Rui -1 -2 -3 25 180 75 10 20 8 1 1\n",
+       asked + idade + idade + idade + idade + altura + peso + golos + pres +
+           pen + factor + cont + rui_report,
+       0},
+      {"Rui 25 -180 180 -75 75 -10 10 -20 20 -8 8 1 1\n",
+       asked + idade + altura + altura + peso + peso + golos + golos + pres +
+           pres + pen + pen + factor + cont + rui_report,
+       0},
+      // -0 is not below zero.
+      {"Rui -0 0 0 0 0 0 1 1\n",
+       banner + player(1) +
+           report(
+               {" -0", "  0", "  0", "  0", "  0", " 1.00", "Rui", "  0.00"}),
+       0},
+      // The factor may be negative.
+      {"Rui 25 180 75 10 20 8 -1 1\n",
+       banner + player(1) + example_report("Rui", "-1.00", "-58.00"), 0},
+      // 12abc: the age is 12, and the height prompt meets abc; inf is
+      // no number either.
+      {"Rui 12abc 180 75 10 20 8 inf 1 1\n",
+       asked + idade + altura + altura + peso + golos + pres + pen + factor +
+           factor + cont +
+           report(
+               {" 12", " 10", " 75", " 20", "  8", " 1.00", "Rui", " 71.00"}),
+       0},
+  });
 }
 
-TEST_P(Dialogue, AnythingButZeroEndsTheEntry) {
+// A name is one word of at most 39 characters, kept whole; a longer one, or
+// one with a zero byte, is refused whole and asked for again.
+TEST_P(Dialogue, NameIsOneWordOfUpTo39Characters) {
+  const std::string nome39(39, 'N');
+  // 39 accented letters are 78 bytes in UTF-8, and still a name.
+  const std::string accented39(39, '\202');
+  const std::string refused = banner + name_prompt(1) + player(1) + rui_report;
+  expect_runs({
+      {nome39 + " 25 180 75 10 20 8 1 1\n",
+       banner + player(1) + example_report(nome39), 0},
+      {std::string(40, 'N') + " " + std::string(100000, 'M') + "\n" + rui +
+           "1\n",
+       banner + name_prompt(1) + name_prompt(1) + player(1) + rui_report, 0},
+      {std::string("R\0i ", 4) + rui + "1\n", refused, 0},
+      {accented39 + " 25 180 75 10 20 8 1 1\n",
+       banner + player(1) + example_report(accented39), 0},
+      {accented39 + "\202 " + rui + "1\n", refused, 0},
+      {"Jo\306o\207\202 25 180 75 10 20 8 1 1\n",
+       banner + player(1) + example_report("Jo\306o\207\202"), 0},
+  });
+}
+
+// Only the integer 0 at the continue question asks for the next player;
+// anything else ends the entry. The second player scores less, so only the
+// first is reported.
+TEST_P(Dialogue, OnlyZeroAsksForTheNextPlayer) {
+  const std::string ana = "Ana 30 0 0 0 0 0 1 1\n";
+  std::vector<Case> runs;
+  for (const char *zero : {"0", "00", "+0", "-0", "0x0", "0X0"})
+    runs.push_back({rui + zero + "\n" + ana,
+                    banner + player(1) + player(2) + rui_report, 0});
   for (const char *answer :
        {"1", "5", "-3", "x", "65536", "-65536", "0x10000", "4294967296",
-        "99999999999999999999", "+", "-", "."}) {
-    Outcome run = run_hockey(rui + answer + "\nAna 30 0 0 0 0 0 1 1\n");
-    EXPECT_EQ(run.output, banner + player(1) + rui_report) << answer;
-    EXPECT_EQ(run.status, 0);
-  }
+        "99999999999999999999", "+", "-", "."})
+    runs.push_back(
+        {rui + answer + "\n" + ana, banner + player(1) + rui_report, 0});
+  // 08 is the octal 0 followed by an 8: the 8 is the next player's name.
+  runs.push_back({rui + "08 30 0 0 0 0 0 1 1\n",
+                  banner + player(1) + player(2) + rui_report, 0});
+  // A letter ends the entry after earlier zeros.
+  runs.push_back({rui + "0\n" + rui + "0\n" + rui + "n\n" + rui,
+                  banner + player(1) + player(2) + player(3) + rui_report +
+                      rui_report + rui_report,
+                  0});
+  expect_runs(runs);
 }
 
-TEST_P(Dialogue, LetterEndsTheEntryAfterEarlierZeros) {
-  Outcome run = run_hockey(rui + "0\n" + rui + "0\n" + rui + "n\n" + rui);
-  EXPECT_EQ(run.output, banner + player(1) + player(2) + player(3) +
-                            rui_report + rui_report + rui_report);
-}
-
-TEST_P(Dialogue, SecondWordAtTheNamePromptIsReadByTheAgePrompt) {
-  // "Costa" is no number: the age prompt drops it and asks again.
-  Outcome run = run_hockey("Rui Costa 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + name_prompt(1) + idade + idade + altura +
-                            peso + golos + pres + pen + factor + cont +
-                            rui_report);
-}
-
-TEST_P(Dialogue, NumbersOnOneLineAnswerSeveralPrompts) {
-  Outcome run = run_hockey("Rui\n25 180 75\n10\n20\n8\n1\n1\n");
-  EXPECT_EQ(run.output, banner + player(1) + rui_report);
-}
-
-TEST_P(Dialogue, EmptyLinesAreSkipped) {
-  Outcome run = run_hockey("\n\n  \nRui\n\n\n25\n \t\n180 75 10 20 8 1\n\n1\n");
-  EXPECT_EQ(run.output, banner + player(1) + rui_report);
-}
-
-TEST_P(Dialogue, LongRunsOfBlanksBetweenAnswers) {
-  Outcome run = run_hockey("Rui" + std::string(17, ' ') + "25" +
-                           std::string(70, ' ') + "180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) + rui_report);
-}
-
-TEST_P(Dialogue, NegativeValuesAreAskedForAgain) {
-  Outcome run = run_hockey("Rui -1 -2 -3 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + name_prompt(1) + idade + idade + idade +
-                            idade + altura + peso + golos + pres + pen +
-                            factor + cont + rui_report);
-}
-
-TEST_P(Dialogue, EveryCheckedFieldRefusesNegatives) {
-  Outcome run = run_hockey("Rui 25 -180 180 -75 75 -10 10 -20 20 -8 8 1 1\n");
-  EXPECT_EQ(run.output, banner + name_prompt(1) + idade + altura + altura +
-                            peso + peso + golos + golos + pres + pres + pen +
-                            pen + factor + cont + rui_report);
-}
-
-TEST_P(Dialogue, NegativeZeroIsAccepted) {
-  Outcome run = run_hockey("Rui -0 0 0 0 0 0 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) +
-                            report("Rui", "  0.00", " -0", "  0", " 1.00",
-                                   "  0", "  0", "  0"));
-}
-
-TEST_P(Dialogue, FactorMayBeNegative) {
-  Outcome run = run_hockey("Rui 25 180 75 10 20 8 -1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) +
-                            report("Rui", "-58.00", " 25", " 75", "-1.00",
-                                   " 10", "  8", " 20"));
+// The end of input before any player is complete ends the run with status
+// 1; after one, the players complete are reported, status 0.
+TEST_P(Dialogue, EndOfInputEndsTheEntry) {
+  expect_runs({
+      {"", banner + name_prompt(1), 1},
+      {"\n\n", banner + name_prompt(1), 1},
+      {"Rui", banner + name_prompt(1) + idade, 1},
+      {"Rui 25 180", banner + name_prompt(1) + idade + altura + peso, 1},
+      {"Rui 25 180 75 10 20 8", banner + up_to_factor(), 1},
+      {"Rui -1", banner + name_prompt(1) + idade + idade, 1},
+      {"Rui abc", banner + name_prompt(1) + idade + idade, 1},
+      // At the continue question the player is kept.
+      {rui, banner + player(1) + rui_report, 0},
+      // The incomplete player is dropped.
+      {rui + "0\nAna 99 0 0 0 0 0",
+       banner + player(1) + name_prompt(2) + idade + altura + peso + golos +
+           pres + pen + factor + rui_report,
+       0},
+  });
 }
 
 TEST_P(Dialogue, TwentyFourthPlayerFillsTheRoster) {
@@ -150,127 +204,41 @@ TEST_P(Dialogue, TwentyFourthPlayerFillsTheRoster) {
   }
 }
 
-TEST_P(Dialogue, NameOfThirtyNineCharactersIsKeptWhole) {
-  std::string nome(39, 'N');
-  Outcome run = run_hockey(nome + " 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) + example_report(nome));
-}
-
-TEST_P(Dialogue, NameTooLongIsRefusedWhole) {
-  Outcome run = run_hockey(std::string(40, 'N') + " " +
-                           std::string(100000, 'M') + "\n" + rui + "1\n");
-  EXPECT_EQ(run.output,
-            banner + name_prompt(1) + name_prompt(1) + player(1) + rui_report);
-}
-
-TEST_P(Dialogue, NameWithZeroByteIsRefused) {
-  Outcome run = run_hockey(std::string("R\0i ", 4) + rui + "1\n");
-  EXPECT_EQ(run.output, banner + name_prompt(1) + player(1) + rui_report);
-}
-
-TEST_P(Dialogue, NameLimitCountsCharacters) {
-  // 39 accented letters are 78 bytes in UTF-8, and still a name.
-  std::string nome(39, '\202');
-  Outcome run = run_hockey(nome + " 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) + example_report(nome));
-  run = run_hockey(nome + "\202 " + rui + "1\n");
-  EXPECT_EQ(run.output, banner + name_prompt(1) + player(1) + rui_report);
-}
-
 TEST_P(Dialogue, CommaStandsForTheDecimalPoint) {
   const std::string ana = "0\nAna 30 0 0 0 0 0 1 1\n"; // never reached
   const std::string up_to_pen = "Rui 25 180 75 10 20 ";
-  const std::string one_and_a_half =
-      report("Rui", " 87.00", " 25", " 75", " 1.50", " 10", "  8", " 20");
+  const std::string start = banner + player(1);
+  const std::string one_and_a_half = example_report("Rui", " 1.50", " 87.00");
+  // 8.5 penalty minutes, factor 0.5.
   const std::string halves =
-      report("Rui", " 29.06", " 25", " 75", " 0.50", " 10", "  8", " 20");
-  struct {
-    std::string input, output;
-  } cases[] = {
-      {up_to_pen + "8 1,5 1", banner + player(1) + one_and_a_half},
-      {up_to_pen + "8 ,5 1",
-       banner + player(1) +
-           report("Rui", " 29.00", " 25", " 75", " 0.50", " 10", "  8", " 20")},
-      {up_to_pen + "8 5, 1",
-       banner + player(1) +
-           report("Rui", "290.00", " 25", " 75", " 5.00", " 10", "  8", " 20")},
+      report({" 25", " 10", " 75", " 20", "  8", " 0.50", "Rui", " 29.06"});
+  expect_runs({
+      {up_to_pen + "8 1,5 1", start + one_and_a_half, 0},
+      {up_to_pen + "8 ,5 1", start + example_report("Rui", " 0.50", " 29.00"),
+       0},
+      {up_to_pen + "8 5, 1", start + example_report("Rui", " 5.00", "290.00"),
+       0},
       {up_to_pen + "8 1,5e1 1",
-       banner + player(1) +
-           report("Rui", "870.00", " 25", " 75", "15.00", " 10", "  8", " 20")},
-      {up_to_pen + "8 -,5 1",
-       banner + player(1) +
-           report("Rui", "-29.00", " 25", " 75", "-0.50", " 10", "  8", " 20")},
-      // One separator a number: what follows is the next answer, here the
-      // continue question's, which is no integer and ends the entry.
-      {up_to_pen + "8 1,5,2 " + ana, banner + player(1) + one_and_a_half},
-      {up_to_pen + "8 1,5.2 " + ana, banner + player(1) + one_and_a_half},
-      {up_to_pen + "8 1.5,2 " + ana, banner + player(1) + one_and_a_half},
-      // ... and here the factor's: 8.5 penalty minutes, factor 0.5.
-      {up_to_pen + "8,5,5 1", banner + player(1) + halves},
-      {up_to_pen + "8,5.5 1", banner + player(1) + halves},
-      {up_to_pen + "8.5,5 1", banner + player(1) + halves},
+       start + example_report("Rui", "15.00", "870.00"), 0},
+      {up_to_pen + "8 -,5 1", start + example_report("Rui", "-0.50", "-29.00"),
+       0},
+      // One separator a number: what follows is the next answer, here
+      // the continue question's, which is no integer and ends the entry.
+      {up_to_pen + "8 1,5,2 " + ana, start + one_and_a_half, 0},
+      {up_to_pen + "8 1,5.2 " + ana, start + one_and_a_half, 0},
+      {up_to_pen + "8 1.5,2 " + ana, start + one_and_a_half, 0},
+      // ... and here the factor's.
+      {up_to_pen + "8,5,5 1", start + halves, 0},
+      {up_to_pen + "8,5.5 1", start + halves, 0},
+      {up_to_pen + "8.5,5 1", start + halves, 0},
       // A comma alone is no number: dropped, and the factor asked again.
       {up_to_pen + "8 , 1 1",
-       banner + player(1).substr(0, player(1).size() - cont.size()) + factor +
-           cont + rui_report},
-      // The continue question reads integers as before: 0,5 is 0, and ,5
-      // is the next player's name.
+       banner + up_to_factor() + factor + cont + rui_report, 0},
+      // The continue question reads integers as before: 0,5 is 0, and
+      // ,5 is the next player's name.
       {rui + "0,5 25 180 75 10 20 8 1 1",
-       banner + player(1) + player(2) + rui_report + example_report(",5")},
-  };
-  for (auto &c : cases) {
-    Outcome run = run_hockey(c.input);
-    EXPECT_EQ(run.output, c.output) << c.input;
-    EXPECT_EQ(run.status, 0) << c.input;
-  }
-}
-
-TEST_P(Dialogue, AccentedNameIsOneWord) {
-  Outcome run = run_hockey("Jo\306o\207\202 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(run.output, banner + player(1) + example_report("Jo\306o\207\202"));
-}
-
-TEST_P(Dialogue, TokenThatIsNoNumberIsDroppedAndAskedForAgain) {
-  // 12abc: the age is 12, and the height prompt meets abc.
-  Outcome run = run_hockey("Rui 12abc 180 75 10 20 8 inf 1 1\n");
-  EXPECT_EQ(run.output, banner + name_prompt(1) + idade + altura + altura +
-                            peso + golos + pres + pen + factor + factor + cont +
-                            report("Rui", " 71.00", " 12", " 75", " 1.00",
-                                   " 10", "  8", " 20"));
-}
-
-TEST_P(Dialogue, EndOfInputBeforeAnyPlayerIsCompleteEndsWithStatusOne) {
-  struct {
-    const char *input;
-    std::string output;
-  } cases[] = {
-      {"", banner + name_prompt(1)},
-      {"\n\n", banner + name_prompt(1)},
-      {"Rui", banner + name_prompt(1) + idade},
-      {"Rui 25 180", banner + name_prompt(1) + idade + altura + peso},
-      {"Rui 25 180 75 10 20 8",
-       banner + player(1).substr(0, player(1).size() - cont.size())},
-      {"Rui -1", banner + name_prompt(1) + idade + idade},
-      {"Rui abc", banner + name_prompt(1) + idade + idade},
-  };
-  for (auto &c : cases) {
-    Outcome run = run_hockey(c.input);
-    EXPECT_EQ(run.output, c.output) << c.input;
-    EXPECT_EQ(run.status, 1) << c.input;
-  }
-}
-
-TEST_P(Dialogue, EndOfInputAtTheContinueQuestionKeepsThePlayer) {
-  Outcome run = run_hockey(rui);
-  EXPECT_EQ(run.output, banner + player(1) + rui_report);
-  EXPECT_EQ(run.status, 0);
-}
-
-TEST_P(Dialogue, EndOfInputDropsTheIncompletePlayer) {
-  Outcome run = run_hockey(rui + "0\nAna 99 0 0 0 0 0");
-  EXPECT_EQ(run.output, banner + player(1) + name_prompt(2) + idade + altura +
-                            peso + golos + pres + pen + factor + rui_report);
-  EXPECT_EQ(run.status, 0);
+       start + player(2) + rui_report + example_report(",5"), 0},
+  });
 }
 
 // What was entered before a read error is reported as at the end of input;

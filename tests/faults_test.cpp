@@ -2,65 +2,36 @@
 // strace's fault injection, a reader that has gone, a limit on a file's
 // size. No failure passes for success, and none that can pass fails.
 #include "dialogue.h"
+#include "messages.h"
 #include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dialogue;
+using namespace messages;
 
 namespace {
 
 const char strace[] = "/usr/bin/strace";
 
-struct Ran {
-  std::string output, error;
-  int status = -1; // the exit status, or 128 + the signal that ended it
-};
-
-// All that `fd` holds, from its start, or all the pipe `fd` has held; then
-// `fd` is closed.
-std::string contents(int fd) {
-  std::string text = file_contents(fd);
-  close(fd);
-  return text;
-}
-
 // Runs the program behind `prefix` (a command that ends by running the one
 // after it), with `arguments`, on `input` from a file; the output goes to
 // `output_fd`, or is kept if that is -1. Standard error is a pipe, which no
 // limit on a file's size reaches.
-Ran run(const std::vector<std::string> &prefix,
-        const std::vector<std::string> &arguments, std::string_view input,
-        int output_fd = -1) {
-  int in = memfd_create("input", MFD_CLOEXEC);
-  if (in < 0 || !write_all(in, input) || lseek(in, 0, SEEK_SET) != 0)
-    ADD_FAILURE() << "writing the input: " << std::strerror(errno);
-  int err[2];
-  if (pipe2(err, O_CLOEXEC) != 0) ADD_FAILURE() << std::strerror(errno);
-  int out = output_fd >= 0 ? output_fd : memfd_create("output", MFD_CLOEXEC);
+Outcome run(const std::vector<std::string> &prefix,
+            const std::vector<std::string> &arguments, std::string_view input,
+            int output_fd = -1) {
   Launch launch;
   launch.prefix = prefix;
   launch.arguments = arguments;
   launch.environment = {"TERM=xterm"};
-  launch.in = in;
-  launch.out = out;
-  launch.err = err[1];
-  pid_t pid = start(launch);
-  close(err[1]);
-  Ran ran;
-  ran.status = wait_exit(pid);
-  ran.error = contents(err[0]);
-  if (output_fd < 0) ran.output = contents(out);
-  close(in);
-  return ran;
+  launch.out = output_fd;
+  return run_redirected(launch, input);
 }
 
 // The command that runs the next one with each of `faults` injected.
@@ -85,10 +56,7 @@ constexpr bool sanitized = false;
   GTEST_SKIP() << "needs strace, on the machine's own processor, and a "       \
                   "program without the sanitizers"
 
-const std::string usage_start = "Usage: hockey [--encoding=NAME]\n";
 const std::string one_player = rui + "1\n";
-const std::string write_failure = "hockey: cannot write the output: ";
-const std::string read_failure = "hockey: cannot read the input: ";
 
 TEST(Injected, AnswersToOptionsWriteThroughInterruptionsAndWaits) {
   NEED_STRACE();
@@ -96,7 +64,7 @@ TEST(Injected, AnswersToOptionsWriteThroughInterruptionsAndWaits) {
        {"write:error=EINTR:when=1", "write:error=EAGAIN:when=1"})
     for (const char *option : {"--help", "--version"}) {
       SCOPED_TRACE(std::string(option) + " " + fault);
-      Ran ran = run(injecting({fault}), {option}, "");
+      Outcome ran = run(injecting({fault}), {option}, "");
       EXPECT_EQ(ran.status, 0);
       EXPECT_EQ(ran.error, "");
       EXPECT_EQ(ran.output, run({}, {option}, "").output);
@@ -109,7 +77,8 @@ TEST(Injected, FailureMessageWritesThroughAnInterruption) {
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   // The first write is the output's, the second the message's.
-  Ran ran = run(injecting({"write:error=EINTR:when=2"}), {}, one_player, full);
+  Outcome ran =
+      run(injecting({"write:error=EINTR:when=2"}), {}, one_player, full);
   close(full);
   EXPECT_EQ(ran.status, 2);
   EXPECT_EQ(ran.error, write_failure + "No space left on device\n");
@@ -130,7 +99,7 @@ TEST(Injected, ReadErrorIsToldAfterTheReport) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.fault);
-    Ran ran = run(injecting({c.fault}), {}, c.input);
+    Outcome ran = run(injecting({c.fault}), {}, c.input);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.error, read_failure + c.reason + "\n");
     EXPECT_EQ(ran.output, run({}, {}, c.read).output);
@@ -143,12 +112,12 @@ TEST(Injected, PollThatCanPassIsRetriedAndAnyOtherIsAReadError) {
   for (const char *error : {"EINTR", "EAGAIN", "ENOMEM"}) {
     SCOPED_TRACE(error);
     std::string fault = std::string("poll,ppoll:error=") + error + ":when=1";
-    Ran ran = run(injecting({again, fault}), {}, one_player);
+    Outcome ran = run(injecting({again, fault}), {}, one_player);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.error, "");
     EXPECT_EQ(ran.output, banner + player(1) + rui_report);
   }
-  Ran ran =
+  Outcome ran =
       run(injecting({again, "poll,ppoll:error=EINVAL:when=1"}), {}, one_player);
   EXPECT_EQ(ran.status, 2);
   EXPECT_EQ(ran.error, read_failure + "Invalid argument\n");
@@ -165,10 +134,10 @@ TEST(Faults, BrokenPipeEndsTheRunQuietlyUnlessSigpipeIsIgnored) {
     int gone[2];
     ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
     close(gone[0]);
-    Ran quiet = run({}, arguments, one_player, gone[1]);
+    Outcome quiet = run({}, arguments, one_player, gone[1]);
     EXPECT_EQ(quiet.status, 128 + SIGPIPE);
     EXPECT_EQ(quiet.error, "");
-    Ran told = run(ignoring, arguments, one_player, gone[1]);
+    Outcome told = run(ignoring, arguments, one_player, gone[1]);
     EXPECT_EQ(told.status, 2);
     EXPECT_EQ(told.error, write_failure + "Broken pipe\n");
     close(gone[1]);
@@ -182,7 +151,7 @@ TEST(Faults, FileSizeLimitIsAWriteError) {
        {std::vector<std::string>{}, std::vector<std::string>{"--version"}}) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     int file = memfd_create("output", MFD_CLOEXEC);
-    Ran ran = run(limited, arguments, one_player, file);
+    Outcome ran = run(limited, arguments, one_player, file);
     close(file);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.error, write_failure + "File too large\n");
@@ -195,23 +164,22 @@ TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
   const std::string mark = "\xEF\xBB\xBF";
   const std::string ze = "Z\xC3\xA9 25 180 75 10 20 8 1 1\n";
   const std::string ze_report = example_report("Z\202");
-  Ran cp850 = run({}, {}, mark + ze);
+  Outcome cp850 = run({}, {}, mark + ze);
   EXPECT_EQ(cp850.output, banner + player(1) + ze_report);
   EXPECT_EQ(cp850.status, 0);
-  Ran utf_8 = run({}, {"--encoding=utf-8"}, mark + ze);
+  Outcome utf_8 = run({}, {"--encoding=utf-8"}, mark + ze);
   EXPECT_EQ(utf_8.output, utf8(banner + player(1) + ze_report));
   EXPECT_EQ(utf_8.status, 0);
   // Anywhere else the same bytes are read as code page 850 bytes.
-  Ran later = run({}, {}, "Z" + mark + " 25 180 75 10 20 8 1 1\n");
+  Outcome later = run({}, {}, "Z" + mark + " 25 180 75 10 20 8 1 1\n");
   EXPECT_NE(later.output.find("do Z\xEF\xBB\xBF com"), std::string::npos);
 }
 
 TEST(Marks, Utf16InputIsRefusedBeforeAnyPlayer) {
   for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
-    Ran ran = run({}, {}, mark + std::string("R\0u\0i\0 \0", 8));
+    Outcome ran = run({}, {}, mark + std::string("R\0u\0i\0 \0", 8));
     EXPECT_EQ(ran.status, 2);
-    EXPECT_EQ(ran.error, "hockey: the input is UTF-16; save it as UTF-8 or "
-                         "code page 850\n");
+    EXPECT_EQ(ran.error, utf16_input);
     EXPECT_EQ(ran.output, banner + name_prompt(1));
   }
 }

@@ -22,9 +22,14 @@ const std::string players[] = {"A 9 0 0 1 0 0 1 0\n", "B 9 0 0 2 0 0 1 0\n",
 
 // Player k scores k + 1 goals less 9 years.
 std::string report_of(int k) {
-  return report(std::string(1, static_cast<char>('A' + k)),
-                " -" + std::to_string(8 - k) + ".00", "  9", "  0", " 1.00",
-                "  " + std::to_string(k + 1), "  0", "  0");
+  return report({.idade = "  9",
+                 .golos = "  " + std::to_string(k + 1),
+                 .peso = "  0",
+                 .pres = "  0",
+                 .pen = "  0",
+                 .factor = " 1.00",
+                 .nome = std::string(1, static_cast<char>('A' + k)),
+                 .media = " -" + std::to_string(8 - k) + ".00"});
 }
 
 // Whether `out` is what an operator may see: the banner, prompts, then the
@@ -36,9 +41,9 @@ testing::AssertionResult well_formed(const std::string &out, int status) {
   std::vector<std::string> prompts = {idade, altura, peso, golos, pres,
                                       pen,   factor, cont, full};
   for (int k = 1; k <= 24; ++k) prompts.push_back(name_prompt(k));
-  const std::string head = "A maior m\202dia \202 do ";
   std::size_t at = banner.size();
-  while (at < out.size() && out.compare(at, head.size(), head) != 0) {
+  while (at < out.size() &&
+         out.compare(at, report_opening.size(), report_opening) != 0) {
     std::size_t was = at;
     for (const std::string &p : prompts)
       if (out.compare(at, p.size(), p) == 0) {
@@ -48,20 +53,12 @@ testing::AssertionResult well_formed(const std::string &out, int status) {
     if (at == was)
       return testing::AssertionFailure() << "no prompt at byte " << at;
   }
-  // Each report's fields, in order, between its head and the next one.
-  const std::string parts[] = {" com ",
-                               " pontos.\n Tem",
-                               " anos, pesa",
-                               " kilos, seu factor de confedera\207\306o \202 ",
-                               " e no \243ltimo campeonato fez",
-                               " golos e",
-                               " penalidades, com",
-                               " presen\207as."};
+  // Each report's texts, in order, between its opening and the next one.
   int reports = 0;
   for (; at < out.size(); ++reports) {
-    std::size_t end = std::min(out.find(head, at + 1), out.size());
-    std::size_t k = at + head.size();
-    for (const std::string &part : parts) {
+    std::size_t end = std::min(out.find(report_opening, at + 1), out.size());
+    std::size_t k = at + report_opening.size();
+    for (const std::string &part : report_texts) {
       k = out.find(part, k);
       if (k >= end)
         return testing::AssertionFailure()
@@ -94,7 +91,7 @@ TEST(HostileInput, EndOfInputAtEveryByte) {
     while (complete < 3 && factor_at[complete] < cut) ++complete;
     if (complete == 0) {
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.output.find("A maior"), std::string::npos);
+      EXPECT_EQ(run.output.find(report_opening), std::string::npos);
       continue;
     }
     EXPECT_EQ(run.status, 0);
@@ -102,7 +99,7 @@ TEST(HostileInput, EndOfInputAtEveryByte) {
     const std::string last = report_of(complete - 1);
     ASSERT_GE(run.output.size(), last.size());
     EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
-    EXPECT_EQ(run.output.find("A maior"), run.output.size() - last.size());
+    EXPECT_EQ(run.output.find(report_opening), run.output.size() - last.size());
   }
 }
 

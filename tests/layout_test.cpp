@@ -121,7 +121,7 @@ TEST(Layout, BreaksOfTheLayoutAreMarkedWhereThePortAsks) {
   // left out and one more; the program's own line ends, a paragraph's
   // start and the end of the run stay "\n".
   open_memory("", 1, {.width = 10, .wraps_marked = true});
-  write_text("Digite os golos do ultimo campeonato :");
+  write_text(golos);
   start_paragraph();
   write_text("ab\n cd ef   ghijklmnopq r");
   end_line();
@@ -469,17 +469,19 @@ std::vector<std::string> wrapped(const std::string &stream, std::size_t width) {
 
 // Reads until `prompt`, in UTF-8, has appeared after position `from`, as
 // a terminal of any width shows it: lines broken at its blanks.
-bool wait_for_prompt(PtySession &s, const std::string &prompt,
-                     std::size_t from) {
+testing::AssertionResult
+wait_for_prompt(PtySession &s, const std::string &prompt, std::size_t from) {
   const std::string whole =
       utf8(prompt.substr(0, prompt.find_last_not_of(' ') + 1));
   const std::string last = layout::split(whole, " ").back();
   for (std::size_t at = from;; ++at) {
-    if (!read_until(s, last, at)) return false;
+    testing::AssertionResult came = read_until(s, last, at);
+    if (!came) return came << " (of the prompt " << escaped(whole) << ")";
     std::string shown;
     for (std::size_t k = from; k < s.seen.size(); ++k)
       if (s.seen[k] != '\r') shown += s.seen[k] == '\n' ? ' ' : s.seen[k];
-    if (shown.find(whole) != std::string::npos) return true;
+    if (shown.find(whole) != std::string::npos)
+      return testing::AssertionSuccess();
     at = s.seen.find(last, at);
   }
 }
@@ -530,7 +532,8 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
       for (const std::string &word : layout::split(line, " :"))
         EXPECT_NE(std::find(words.begin(), words.end(), word), words.end())
             << "\"" << word << "\" in \"" << line << "\"";
-    for (std::size_t at = 0; (at = s.seen.find("Digite", at)) != s.seen.npos;
+    const std::string digite = first_word(idade); // every prompt's but one
+    for (std::size_t at = 0; (at = s.seen.find(digite, at)) != s.seen.npos;
          ++at)
       EXPECT_TRUE(s.seen[at - 1] == '\n' || s.seen[at - 1] == 'J')
           << "a prompt starts its line: " << s.seen.substr(at - 20, 40);

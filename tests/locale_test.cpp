@@ -14,40 +14,36 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+using namespace dialogue;
+
 namespace {
 
-using dialogue::clear;
-
-// The greeting and the first name prompt as a terminal shows them, in
-// Latin-1 (also Latin-9: the texts hold no character where the two differ).
-const std::string latin1_greeting =
-    "Vamos fazer a avalia\xe7\xe3o dos jogadores de hockey:\r\n"
-    "Digite o nome do 1\xba jogador: ";
-const std::string latin1_continue = "Se quiseres continuar prima 0 (zero)  se "
-                                    "n\xe3o prima qualquer outro caracter: ";
-
-// Code page 850 text in Latin-1, by the C library's iconv.
-std::string latin1(std::string text) {
-  iconv_t cd = iconv_open("ISO-8859-1", "CP850");
+// Code page 850 text in `charset`, by the C library's iconv.
+std::string in_charset(std::string text, const char *charset) {
+  iconv_t cd = iconv_open(charset, "CP850");
   std::string out(text.size(), '\0');
   char *in = text.data(), *o = out.data();
   std::size_t in_left = text.size(), out_left = out.size();
-  EXPECT_EQ(iconv(cd, &in, &in_left, &o, &out_left), 0u);
+  EXPECT_EQ(iconv(cd, &in, &in_left, &o, &out_left), 0u) << charset;
   iconv_close(cd);
   out.resize(out.size() - out_left);
   return out;
 }
 
+// The same text in Latin-1 (also Latin-9: the texts hold no character where
+// the two differ).
+std::string latin1(const std::string &text) {
+  return in_charset(text, "ISO-8859-1");
+}
+
+// The greeting and the first name prompt as a terminal shows them, in code
+// page 850.
+const std::string greeting = on_terminal(banner) + name_prompt(1);
+
 // The example report of 80 columns as a terminal shows it in code page 850,
 // its name given in that code page, with the run's last line end.
 std::string report_at_80(const std::string &nome) {
-  using namespace dialogue;
   return on_terminal(at_80_columns(example_report(nome))) + "\r\n";
-}
-
-// The same report in Latin-1.
-std::string latin1_report(const std::string &nome) {
-  return latin1(report_at_80(nome));
 }
 
 std::vector<std::string> in_locale(const std::string &path,
@@ -55,19 +51,26 @@ std::vector<std::string> in_locale(const std::string &path,
   return {"TERM=xterm", "LOCPATH=" + path, "LANG=" + name};
 }
 
-TEST(Locale, Latin1TerminalReadsAndWritesLatin1) {
-  LOCALE_OR_SKIP(path, "ISO-8859-1");
-  PtySession s = start_on_pty(in_locale(path, "pt_PT.ISO-8859-1"));
-  ASSERT_TRUE(read_until(s, latin1_greeting));
-  EXPECT_EQ(s.seen, clear + latin1_greeting);
-  EXPECT_FALSE(has_iutf8(s)) << "erase takes one byte, a whole character";
-  type(s, "Z\xe9 25 180 75 10 20 8 1\n");
-  ASSERT_TRUE(read_until(s, latin1_continue));
-  type(s, "1\n");
-  EXPECT_EQ(finish(s), 0);
-  std::size_t last_clear = s.seen.rfind(clear);
-  ASSERT_NE(last_clear, std::string::npos);
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), latin1_report("Z\202"));
+// A terminal whose set has one byte a character: the texts come in it, a
+// name typed in it comes back in the report, and erase needs no IUTF8.
+TEST(Locale, SingleByteTerminalReadsAndWritesItsSet) {
+  for (const char *charset : {"ISO-8859-1", "IBM850"}) {
+    SCOPED_TRACE(charset);
+    LOCALE_OR_SKIP(path, charset);
+    PtySession s =
+        start_on_pty(in_locale(path, std::string("pt_PT.") + charset));
+    ASSERT_TRUE(read_until(s, in_charset(greeting, charset)));
+    EXPECT_EQ(s.seen, clear + in_charset(greeting, charset));
+    EXPECT_FALSE(has_iutf8(s)) << "erase takes one byte, a whole character";
+    type(s, in_charset("Z\202 25 180 75 10 20 8 1\n", charset));
+    ASSERT_TRUE(read_until(s, in_charset(cont, charset)));
+    type(s, "1\n");
+    EXPECT_EQ(finish(s), 0);
+    std::size_t last_clear = s.seen.rfind(clear);
+    ASSERT_NE(last_clear, std::string::npos);
+    EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
+              in_charset(report_at_80("Z\202"), charset));
+  }
 }
 
 TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
@@ -85,7 +88,6 @@ TEST(Locale, TypedLatin1NameIsStoredInCodePage850) {
   written.resize(
       static_cast<std::size_t>(pread(out, written.data(), written.size(), 0)));
   close(out);
-  using namespace dialogue;
   EXPECT_EQ(written, banner + player(1) + example_report("Jo\306o\200\243"));
 }
 
@@ -101,36 +103,17 @@ TEST(Locale, CharacterThatCodePage850LacksIsRefused) {
     LOCALE_OR_SKIP(path, c.charset);
     PtySession s =
         start_on_pty(in_locale(path, std::string("pt_PT.") + c.charset));
-    ASSERT_TRUE(read_until(s, latin1_greeting));
+    ASSERT_TRUE(read_until(s, latin1(greeting)));
     type(s, std::string(c.typed) + "\n");
-    ASSERT_TRUE(read_until(
-        s, "Digite o nome do 1\xba jogador: ", s.seen.find(c.typed) + 1))
+    ASSERT_TRUE(read_until(s, latin1(name_prompt(1)), s.seen.find(c.typed) + 1))
         << "the name is asked for again";
     type(s, "Ana 25 180 75 10 20 8 1 1\n");
     EXPECT_EQ(finish(s), 0);
-    EXPECT_NE(s.seen.find(latin1_report("Ana")), std::string::npos);
+    EXPECT_NE(s.seen.find(latin1(report_at_80("Ana"))), std::string::npos);
   }
 }
 
-TEST(Locale, CodePage850TerminalGetsTheBytesAsTheyAre) {
-  LOCALE_OR_SKIP(path, "IBM850");
-  PtySession s = start_on_pty(in_locale(path, "pt_PT.IBM850"));
-  const std::string greeting =
-      dialogue::banner.substr(0, dialogue::banner.size() - 1) + "\r\n" +
-      dialogue::name_prompt(1);
-  ASSERT_TRUE(read_until(s, greeting));
-  EXPECT_EQ(s.seen, clear + greeting);
-  type(s, "Z\202 25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(finish(s), 0);
-  std::size_t last_clear = s.seen.rfind(clear);
-  ASSERT_NE(last_clear, std::string::npos);
-  EXPECT_EQ(s.seen.substr(last_clear + clear.size()), report_at_80("Z\202"));
-}
-
 TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
-  const std::string utf8_greeting =
-      "Vamos fazer a avaliação dos jogadores de hockey:\r\n"
-      "Digite o nome do 1º jogador: ";
   LOCALE_OR_SKIP(path, "ISO-8859-1");
   const std::string locpath = "LOCPATH=" + path;
   struct {
@@ -152,9 +135,9 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
   for (auto &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.environment));
     PtySession s = start_on_pty(c.environment);
-    const std::string &greeting = c.latin1 ? latin1_greeting : utf8_greeting;
-    ASSERT_TRUE(read_until(s, greeting));
-    EXPECT_EQ(s.seen, clear + greeting);
+    const std::string shown = c.latin1 ? latin1(greeting) : utf8(greeting);
+    ASSERT_TRUE(read_until(s, shown));
+    EXPECT_EQ(s.seen, clear + shown);
     EXPECT_EQ(has_iutf8(s), !c.latin1);
     type(s, "\004");
     EXPECT_EQ(finish(s), 1);
@@ -163,10 +146,9 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
 
 TEST(Locale, RedirectedStreamsTakeTheLocaleOnRequest) {
   LOCALE_OR_SKIP(path, "ISO-8859-1");
-  using namespace dialogue;
   // A score beyond 2^53 is written by the C library, which would write a
   // comma had the locale's numbers been taken.
-  Invoked run =
+  Outcome run =
       run_hockey_args({"--encoding=locale"}, "Z\xe9 25 180 75 10 20 8 1e30 1\n",
                       {"LOCPATH=" + path, "LC_ALL=pt_PT.ISO-8859-1"});
   EXPECT_EQ(run.status, 0);
@@ -175,8 +157,7 @@ TEST(Locale, RedirectedStreamsTakeTheLocaleOnRequest) {
                 static_cast<double>(static_cast<float>(58.0L * 1e30f)));
   std::snprintf(factor, sizeof factor, "%5.2f", static_cast<double>(1e30f));
   EXPECT_EQ(run.output, latin1(banner + player(1) +
-                               report("Z\202", media, " 25", " 75", factor,
-                                      " 10", "  8", " 20")));
+                               example_report("Z\202", factor, media)));
   EXPECT_EQ(run.error, "");
 }
 
@@ -187,8 +168,9 @@ TEST(Locale, SetThatIconvLacksPassesOnlyAscii) {
   std::string why;
   const std::string path = unknown_set_locale_path(why);
   if (path.empty()) GTEST_SKIP() << why;
-  using namespace dialogue;
-  Invoked run = run_hockey_args(
+  ASSERT_TRUE(locale_says(path, std::string("pt_PT.") + unknown_set, CODESET,
+                          unknown_set));
+  Outcome run = run_hockey_args(
       {"--encoding=locale"}, "\x80 \xff Ana 25 180 75 10 20 8 1 1\n",
       {"LOCPATH=" + path, std::string("LC_ALL=pt_PT.") + unknown_set});
   EXPECT_EQ(run.status, 0);

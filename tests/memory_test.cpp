@@ -53,8 +53,14 @@ TEST(Memory, HugeNumberRoundsExactlyInBoundedMemory) {
     write_all(fd, " 0 0 1 1\n");
   });
   EXPECT_EQ(run.output, banner + player(1) +
-                            report("Rui", "16777218.00", "  0", "  0", " 1.00",
-                                   "16777218", "  0", "  0"));
+                            report({.idade = "  0",
+                                    .golos = "16777218",
+                                    .peso = "  0",
+                                    .pres = "  0",
+                                    .pen = "  0",
+                                    .factor = " 1.00",
+                                    .nome = "Rui",
+                                    .media = "16777218.00"}));
   expect_bounded(run);
 }
 

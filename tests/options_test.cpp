@@ -1,6 +1,7 @@
 // The command line and the messages: each argument with its exit status,
 // standard output and standard error; the message of a failed write.
 #include "dialogue.h"
+#include "messages.h"
 #include "pty_session.h"
 #include "redirected_run.h"
 
@@ -11,15 +12,12 @@
 #include <unistd.h>
 
 using namespace dialogue;
+using namespace messages;
 
 namespace {
 
 const std::string one_player = rui + "1\n";
 const std::string dialogue_cp850 = banner + player(1) + rui_report;
-
-std::string refusal(const std::string &what) {
-  return "hockey: " + what + "; see 'hockey --help'\n";
-}
 
 struct ArgumentCase {
   std::vector<std::string> arguments;
@@ -86,15 +84,14 @@ const ArgumentCase argument_cases[] = {
 TEST(Options, EachArgumentWithItsStatusAndStreams) {
   for (const ArgumentCase &c : argument_cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
-    Invoked run = run_hockey_args(c.arguments, one_player);
+    Outcome run = run_hockey_args(c.arguments, one_player);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.error, c.error);
     if (c.output != "<usage>") {
       EXPECT_EQ(run.output, c.output);
       continue;
     }
-    EXPECT_EQ(run.output.rfind("Usage: hockey [--encoding=NAME]\n", 0), 0u)
-        << run.output;
+    EXPECT_EQ(run.output.rfind(usage_start, 0), 0u) << run.output;
     // Where the rest is told: the manual page, or on Windows the zip's
     // LEIAME.TXT, the manual page being none of a Windows user's.
 #ifdef HOCKEY_WINE
@@ -123,11 +120,10 @@ TEST(Options, WrongArgumentAtATerminalClearsNothing) {
     PtySession s = start_on_pty_with(start);
     int status = finish(s);
     EXPECT_EQ(s.seen.find('\033'), std::string::npos) << argument;
-    EXPECT_EQ(s.seen.find("Vamos"), std::string::npos) << argument;
+    EXPECT_EQ(s.seen.find(first_word(banner)), std::string::npos) << argument;
     if (std::string(argument) == "--bogus") {
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(s.seen, "hockey: unknown option '--bogus'; see 'hockey "
-                        "--help'\r\n");
+      EXPECT_EQ(s.seen, on_terminal(refusal("unknown option '--bogus'")));
     } else {
       EXPECT_EQ(status, 0) << argument;
     }
@@ -139,14 +135,13 @@ TEST(Options, WrongArgumentAtATerminalClearsNothing) {
 // words, which are wine's under wine, and the C library's for the answers
 // to the options.
 void expect_write_failure(const std::string &error, const char *reason) {
-  const std::string prefix = "hockey: cannot write the output: ";
 #ifdef HOCKEY_WINE
   (void)reason;
-  EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
-  EXPECT_GT(error.size(), prefix.size() + 1) << error;
+  EXPECT_EQ(error.rfind(write_failure, 0), 0u) << error;
+  EXPECT_GT(error.size(), write_failure.size() + 1) << error;
   EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
 #else
-  EXPECT_EQ(error, prefix + reason + "\n");
+  EXPECT_EQ(error, write_failure + reason + "\n");
 #endif
 }
 
@@ -157,7 +152,7 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
        {std::vector<std::string>{}, std::vector<std::string>{"--help"},
         std::vector<std::string>{"--version"}}) {
     SCOPED_TRACE(testing::PrintToString(arguments));
-    Invoked run = run_hockey_args(arguments, one_player, {}, full);
+    Outcome run = run_hockey_args(arguments, one_player, {}, full);
     EXPECT_EQ(run.status, 2);
     expect_write_failure(run.error, "No space left on device");
   }
@@ -169,7 +164,7 @@ TEST(Messages, FailedWriteSaysWhyOnStandardError) {
   int gone[2];
   ASSERT_EQ(pipe(gone), 0);
   close(gone[0]);
-  Invoked run = run_hockey_args({}, one_player, {}, gone[1]);
+  Outcome run = run_hockey_args({}, one_player, {}, gone[1]);
   close(gone[1]);
   EXPECT_EQ(run.status, 2);
   expect_write_failure(run.error, "Broken pipe");

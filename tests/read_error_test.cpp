@@ -3,7 +3,8 @@
 // standard error, and the status is 2. Run against hockey.exe under wine
 // too, whose reads fail the same way.
 #include "dialogue.h"
-#include "launch.h"
+#include "messages.h"
+#include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
@@ -41,37 +42,6 @@ int failing_after(const std::string &text, off_t &start) {
   return memory;
 }
 
-struct Ran {
-  std::string output, error;
-  int status = -1;
-};
-
-// Runs the program on `in`, read from `from` on, its output and standard
-// error kept. Under wine a start now and then fails before the program
-// runs, ending with status 1 and no output, which the program never does:
-// such a start is made again, once.
-Ran run_on(int in, off_t from) {
-  Ran ran;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    lseek(in, from, SEEK_SET);
-    int out = memfd_create("output", MFD_CLOEXEC);
-    int err = memfd_create("error", MFD_CLOEXEC);
-    Launch launch;
-    launch.environment = plain_environment;
-    launch.in = in;
-    launch.out = out;
-    launch.err = err;
-    launch.own_group = true;
-    ran.status = wait_exit(start(launch));
-    ran.output = file_contents(out);
-    ran.error = file_contents(err);
-    close(out);
-    close(err);
-    if (ran.status != 1 || !ran.output.empty()) break;
-  }
-  return ran;
-}
-
 TEST(ReadError, PlayersEnteredAreReportedThenTheErrorIsTold) {
   if (emulated())
     GTEST_SKIP() << "reads this process's memory, which under an emulator "
@@ -79,12 +49,13 @@ TEST(ReadError, PlayersEnteredAreReportedThenTheErrorIsTold) {
   off_t start = 0;
   int in = failing_after(rui + "0\nAna 30 170", start);
   ASSERT_GE(in, 0) << std::strerror(errno);
-  Ran ran = run_on(in, start);
+  ASSERT_EQ(lseek(in, start, SEEK_SET), start);
+  Outcome ran = run_hockey_with(in);
   close(in);
   EXPECT_EQ(ran.status, 2);
   EXPECT_EQ(ran.output, banner + player(1) + name_prompt(2) + idade + altura +
                             peso + rui_report);
-  const std::string told = "hockey: cannot read the input: ";
+  const std::string &told = messages::read_failure;
 #ifdef HOCKEY_WINE
   // The system's own words, which are wine's: on one line.
   EXPECT_EQ(ran.error.rfind(told, 0), 0u) << ran.error;

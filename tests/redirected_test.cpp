@@ -2,6 +2,7 @@
 // is translated either way, and Ctrl-Z (0x1A) is an ordinary byte, not an
 // end of input as in a Windows text-mode stream.
 #include "dialogue.h"
+#include "messages.h"
 #include "redirected_run.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +32,15 @@ TEST(Redirected, LineEndsPassUntranslated) {
 // CR LF line ends.
 TEST(Redirected, FilesThatWindowsToolsWrite) {
   const std::string lines = "Jo\xC3\xA3o\r\n25 180 75\r\n10 20 8 1\r\n1\r\n";
-  Invoked notepad = run_hockey_args({}, "\xEF\xBB\xBF" + lines);
+  Outcome notepad = run_hockey_args({}, "\xEF\xBB\xBF" + lines);
   EXPECT_EQ(notepad.status, 0);
-  EXPECT_EQ(notepad.output, banner + player(1) +
-                                report("Jo\306o", " 58.00", " 25", " 75",
-                                       " 1.00", " 10", "  8", " 20"));
+  EXPECT_EQ(notepad.output, banner + player(1) + example_report("Jo\306o"));
   std::string powershell = "\xFF\xFE";
   for (char c : std::string("Rui\r\n25 180 75 10 20 8 1 1\r\n"))
     powershell += std::string{c, '\0'};
-  Invoked refused = run_hockey_args({}, powershell);
+  Outcome refused = run_hockey_args({}, powershell);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.error,
-            "hockey: the input is UTF-16; save it as UTF-8 or code page 850\n");
+  EXPECT_EQ(refused.error, messages::utf16_input);
   EXPECT_EQ(refused.output, banner + name_prompt(1));
 }
 

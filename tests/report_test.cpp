@@ -2,15 +2,11 @@
 // the search for the best, ties, and every way a number is shown, whatever
 // the locale.
 #include "dialogue.h"
+#include "locales.h"
 #include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 using namespace dialogue;
@@ -26,51 +22,108 @@ std::string reports_of(const std::string &input) {
                                    : run.output.substr(last + cont.size());
 }
 
-TEST(Report, ScoreOfTheExamplePlayer) {
-  struct {
-    const char *factor, *media, *shown;
-  } cases[] = {
-      {"1", " 58.00", " 1.00"},
-      {"0.5", " 29.00", " 0.50"},
-      {"0", "  0.00", " 0.00"},
-      {"-0.25", "-14.50", "-0.25"},
+// Each case's input, its one report, and why it is a case.
+struct Scored {
+  std::string input;
+  Shown shown; // idade, golos, peso, pres, pen, factor, nome, media
+  const char *why;
+};
+
+TEST(Report, ScoreOfEachPlayer) {
+  const Scored cases[] = {
+      {rui + "1", example("Rui"), "the example player"},
+      {"Rui 25 180 75 10 20 8 0.5 1",
+       {" 25", " 10", " 75", " 20", "  8", " 0.50", "Rui", " 29.00"},
+       "the factor scales the whole score"},
+      {"Rui 25 180 75 10 20 8 0 1",
+       {" 25", " 10", " 75", " 20", "  8", " 0.00", "Rui", "  0.00"},
+       "a factor of 0"},
+      {"Rui 25 180 75 10 20 8 -0.25 1",
+       {" 25", " 10", " 75", " 20", "  8", "-0.25", "Rui", "-14.50"},
+       "a negative factor"},
+      {"Zero 0 0 0 0 0 0 1 1",
+       {"  0", "  0", "  0", "  0", "  0", " 1.00", "Zero", "  0.00"},
+       "all zero"},
+      {"Velho 30 0 0 0 0 0 1 1",
+       {" 30", "  0", "  0", "  0", "  0", " 1.00", "Velho", "-30.00"},
+       "the age alone counts against"},
+      {"Ana 7.25 100.5 49.5 1.5 2.5 3 2 1",
+       {"  7", "  2", " 50", "  2", "  3", " 2.00", "Ana", " 55.00"},
+       "every term counts: 1.5 + 2.5 + 3/4 + (100.5 + 49.5)/5 - 7.25 = "
+       "27.5, times 2"},
+      {"A 0 0 0 0 0 0 -1 1",
+       {"  0", "  0", "  0", "  0", "  0", "-1.00", "A", " -0.00"},
+       "a negative zero score keeps its sign"},
+      {"A 0 0 0 3e38 3e38 0 1 1",
+       {"  0", "300000000549775575777803994281145270272", "  0",
+        "300000000549775575777803994281145270272", "  0", " 1.00", "A",
+        "   inf"},
+       "a score beyond the range is infinite"},
+      {"A 0 0 0 1e30 0 0 -1e30 1",
+       {"  0", "1000000015047466219876688855040", "  0", "  0", "  0",
+        "-1000000015047466219876688855040.00", "A", "  -inf"},
+       "and so is one below it"},
+      {"A 0 0 0 1 5.9604644775390625e-08 "
+       "3.4694469519536141888238489627838134765625e-18 1048576 1",
+       {"  0", "  1", "  0", "  0", "  0", "1048576.00", "A", "1048576.12"},
+       "extended precision decides the rounding: goals 1 plus 2^-24 games "
+       "is a binary32 halfway point; a quarter of 2^-58 penalty minutes "
+       "lies just above it, which extended precision holds and double does "
+       "not. Scaled by 2^20, the score is 1048576.125 where double steps "
+       "would round to 1048576"},
+      {"V 37 152.3 119 15.02 38 114.8 1.25 1",
+       {" 37", " 15", "119", " 38", "115", " 1.25", "V", "123.72"},
+       "typed decimals whose score is 123.724998 with a 64-bit significand "
+       "and 123.725006 with 53 or 113 bits"},
+      {"B 0 0 0 1 5.9604644775390625e-08 1e-20 1048576 1",
+       {"  0", "  1", "  0", "  0", "  0", "1048576.00", "B", "1048576.00"},
+       "1 + 2^-24 is a binary32 halfway point; a quarter of 1e-20 beside it "
+       "is lost in 64 bits (and in 53), kept in 113, which would round up "
+       "to 1048576.12"},
   };
-  for (auto &c : cases)
-    EXPECT_EQ(
-        reports_of(std::string("Rui 25 180 75 10 20 8 ") + c.factor + " 1"),
-        report("Rui", c.media, " 25", " 75", c.shown, " 10", "  8", " 20"));
+  for (const Scored &c : cases)
+    EXPECT_EQ(reports_of(c.input), report(c.shown)) << c.why;
 }
 
-TEST(Report, AllZeroAndAgeAlone) {
-  EXPECT_EQ(
-      reports_of("Zero 0 0 0 0 0 0 1 1"),
-      report("Zero", "  0.00", "  0", "  0", " 1.00", "  0", "  0", "  0"));
-  EXPECT_EQ(
-      reports_of("Velho 30 0 0 0 0 0 1 1"),
-      report("Velho", "-30.00", " 30", "  0", " 1.00", "  0", "  0", "  0"));
-}
-
-TEST(Report, EveryTermCounts) {
-  // 1.5 + 2.5 + 3/4 + (100.5 + 49.5)/5 - 7.25 = 27.5, times 2.
-  EXPECT_EQ(
-      reports_of("Ana 7.25 100.5 49.5 1.5 2.5 3 2 1"),
-      report("Ana", " 55.00", "  7", " 50", " 2.00", "  2", "  3", "  2"));
-}
-
-TEST(Report, TiesAreAllReportedInEntryOrder) {
-  EXPECT_EQ(reports_of(rui + "0 Ana 1 0 0 0 0 0 1 0 Eva 25 180 75 10 20 8 1 1"),
-            rui_report + example_report("Eva"));
-}
-
-TEST(Report, BestBetweenWorseOnes) {
-  EXPECT_EQ(reports_of("A 0 0 0 1 0 0 1 0 B 0 0 0 3 0 0 1 0 C 0 0 0 2 0 0 1 1"),
-            report("B", "  3.00", "  0", "  0", " 1.00", "  3", "  0", "  0"));
-}
-
-TEST(Report, WhenEveryScoreIsNegativeTheLeastNegativeWins) {
-  EXPECT_EQ(reports_of("A 30 0 0 0 0 0 1 0 B 20 0 0 0 0 0 1 0 C 40 0 0 0 0 0 "
-                       "1 1"),
-            report("B", "-20.00", " 20", "  0", " 1.00", "  0", "  0", "  0"));
+// The best score is the largest, not-a-number below every number; every
+// player who has it is reported, in entry order.
+TEST(Report, EveryPlayerWithTheBestScore) {
+  // An infinite factor times a zero bracket, and infinity minus infinity,
+  // are not numbers.
+  const std::string nan_a = "N 0 0 0 0 0 0 1e39 ";
+  const std::string nan_b = "M 1e39 0 0 1e39 0 0 1 ";
+  const std::string nan_a_report =
+      report({"  0", "  0", "  0", "  0", "  0", "  inf", "N", "   nan"});
+  const std::string nan_b_report =
+      report({"inf", "inf", "  0", "  0", "  0", " 1.00", "M", "   nan"});
+  const std::string five = "F 0 0 0 5 0 0 1 ";
+  const std::string five_report =
+      report({"  0", "  5", "  0", "  0", "  0", " 1.00", "F", "  5.00"});
+  const struct {
+    std::string input, reports;
+    const char *why;
+  } cases[] = {
+      {rui + "0 Ana 1 0 0 0 0 0 1 0 Eva 25 180 75 10 20 8 1 1",
+       rui_report + example_report("Eva"), "a tie, reported in entry order"},
+      {"A 0 0 0 1 0 0 1 0 B 0 0 0 3 0 0 1 0 C 0 0 0 2 0 0 1 1",
+       report({"  0", "  3", "  0", "  0", "  0", " 1.00", "B", "  3.00"}),
+       "the best between worse ones"},
+      {"A 30 0 0 0 0 0 1 0 B 20 0 0 0 0 0 1 0 C 40 0 0 0 0 0 1 1",
+       report({" 20", "  0", "  0", "  0", "  0", " 1.00", "B", "-20.00"}),
+       "every score negative: the least negative wins"},
+      {nan_a + "0 " + five + "1", five_report, "a number after not-a-number"},
+      {five + "0 " + nan_a + "1", five_report, "a number before not-a-number"},
+      {nan_a + "0 " + five + "0 " + nan_b + "1", five_report,
+       "a number between two that are none"},
+      {nan_a + "0 " + nan_b + "1", nan_a_report + nan_b_report,
+       "no number at all: every player is reported"},
+      {nan_b + "1", nan_b_report, "one player that is no number"},
+      {"N 0 0 0 0 0 0 1e39 0 I 1e39 0 0 0 0 0 1 1",
+       report({"inf", "  0", "  0", "  0", "  0", " 1.00", "I", "  -inf"}),
+       "minus infinity still beats not-a-number"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(reports_of(c.input), c.reports) << c.why;
 }
 
 TEST(Report, FixedPointRoundsTheExactValueHalfToEven) {
@@ -87,122 +140,22 @@ TEST(Report, FixedPointRoundsTheExactValueHalfToEven) {
         << c.age << ": " << out;
   }
   // 0.125 and 9.996 are stored as binary32 just below and above them.
-  EXPECT_EQ(reports_of("A 0 0 0 0 0 0 0.125 1"),
-            report("A", "  0.00", "  0", "  0", " 0.12", "  0", "  0", "  0"));
-  EXPECT_EQ(reports_of("A 0 0 0 9.996 0 0 1 1"),
-            report("A", " 10.00", "  0", "  0", " 1.00", " 10", "  0", "  0"));
-}
-
-TEST(Report, NegativeZeroScoreKeepsItsSign) {
-  EXPECT_EQ(reports_of("A 0 0 0 0 0 0 -1 1"),
-            report("A", " -0.00", "  0", "  0", "-1.00", "  0", "  0", "  0"));
-}
-
-TEST(Report, ScoreOutsideTheRangeIsInfinite) {
-  EXPECT_EQ(reports_of("A 0 0 0 3e38 3e38 0 1 1"),
-            report("A", "   inf", "  0", "  0", " 1.00",
-                   "300000000549775575777803994281145270272", "  0",
-                   "300000000549775575777803994281145270272"));
-  EXPECT_EQ(reports_of("A 0 0 0 1e30 0 0 -1e30 1"),
-            report("A", "  -inf", "  0", "  0",
-                   "-1000000015047466219876688855040.00",
-                   "1000000015047466219876688855040", "  0", "  0"));
-}
-
-TEST(Report, NotANumberRanksBelowEveryNumber) {
-  // An infinite factor times a zero bracket, and infinity minus infinity,
-  // are not numbers.
-  const std::string nan_a = "N 0 0 0 0 0 0 1e39 ";
-  const std::string nan_b = "M 1e39 0 0 1e39 0 0 1 ";
-  const std::string nan_a_report =
-      report("N", "   nan", "  0", "  0", "  inf", "  0", "  0", "  0");
-  const std::string nan_b_report =
-      report("M", "   nan", "inf", "  0", " 1.00", "inf", "  0", "  0");
-  const std::string five = "F 0 0 0 5 0 0 1 ";
-  const std::string five_report =
-      report("F", "  5.00", "  0", "  0", " 1.00", "  5", "  0", "  0");
-  EXPECT_EQ(reports_of(nan_a + "0 " + five + "1"), five_report);
-  EXPECT_EQ(reports_of(five + "0 " + nan_a + "1"), five_report);
-  EXPECT_EQ(reports_of(nan_a + "0 " + five + "0 " + nan_b + "1"), five_report);
-  EXPECT_EQ(reports_of(nan_a + "0 " + nan_b + "1"),
-            nan_a_report + nan_b_report);
-  EXPECT_EQ(reports_of(nan_b + "1"), nan_b_report);
-}
-
-TEST(Report, NegativeInfinityStillBeatsNotANumber) {
-  EXPECT_EQ(reports_of("N 0 0 0 0 0 0 1e39 0 I 1e39 0 0 0 0 0 1 1"),
-            report("I", "  -inf", "inf", "  0", " 1.00", "  0", "  0", "  0"));
-}
-
-TEST(Report, ExtendedPrecisionDecidesTheRounding) {
-  // goals 1 plus 2^-24 games is a binary32 halfway point; a quarter of 2^-58
-  // penalty minutes lies just above it, which extended precision holds and
-  // double does not. Scaled by 2^20, the score is 1048576.125 where double
-  // steps would round to 1048576.
-  EXPECT_EQ(reports_of("A 0 0 0 1 5.9604644775390625e-08 "
-                       "3.4694469519536141888238489627838134765625e-18 "
-                       "1048576 1"),
-            report("A", "1048576.12", "  0", "  0", "1048576.00", "  1", "  0",
-                   "  0"));
-}
-
-TEST(Report, ScoresAreX87sNotThoseOfOtherPrecisions) {
-  struct {
-    const char *input;
-    std::string want;
-    const char *why;
-  } cases[] = {
-      {"V 37 152.3 119 15.02 38 114.8 1.25 1",
-       report("V", "123.72", " 37", "119", " 1.25", " 15", "115", " 38"),
-       "typed decimals whose score is 123.724998 with a 64-bit significand "
-       "and 123.725006 with 53 or 113 bits"},
-      {"B 0 0 0 1 5.9604644775390625e-08 1e-20 1048576 1",
-       report("B", "1048576.00", "  0", "  0", "1048576.00", "  1", "  0",
-              "  0"),
-       "1 + 2^-24 is a binary32 halfway point; a quarter of 1e-20 beside it "
-       "is lost in 64 bits (and in 53), kept in 113, which would round up "
-       "to 1048576.12"},
-  };
-  for (auto &c : cases) EXPECT_EQ(reports_of(c.input), c.want) << c.why;
-}
-
-// A locale whose decimal point is a comma, built into a fresh temporary
-// directory for LOCPATH from the C library's own locale sources. Returns
-// the directory, or "" with `why` set where it cannot be built.
-std::string comma_locale(std::string &why) {
-  std::string dir = temporary_directory() + "/hockey-locale-XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) {
-    why = "no temporary directory: " + std::string(std::strerror(errno));
-    return "";
-  }
-  // The C library's locale tool says last what decimal point it has.
-  std::string command = "localedef -i pt_PT -f UTF-8 " + dir +
-                        "/pt_PT.UTF-8 2>&1; LOCPATH=" + dir +
-                        " LC_ALL=pt_PT.UTF-8 locale -k decimal_point 2>&1";
-  std::string said;
-  if (FILE *shell = popen(command.c_str(), "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, shell) != nullptr) said += line;
-    pclose(shell);
-  }
-  const std::string comma = "decimal_point=\",\"\n";
-  if (said.size() >= comma.size() &&
-      said.compare(said.size() - comma.size(), comma.size(), comma) == 0)
-    return dir;
-  why = "localedef built no pt_PT locale with a decimal comma: " + said;
-  std::filesystem::remove_all(dir);
-  return "";
+  EXPECT_EQ(
+      reports_of("A 0 0 0 0 0 0 0.125 1"),
+      report({"  0", "  0", "  0", "  0", "  0", " 0.12", "A", "  0.00"}));
+  EXPECT_EQ(
+      reports_of("A 0 0 0 9.996 0 0 1 1"),
+      report({"  0", " 10", "  0", "  0", "  0", " 1.00", "A", " 10.00"}));
 }
 
 TEST(Report, DecimalPointIsAPointWhateverTheLocale) {
-  std::string why, dir = comma_locale(why);
-  if (dir.empty()) GTEST_SKIP() << why;
+  LOCALE_OR_SKIP(path, "UTF-8");
+  ASSERT_TRUE(locale_says(path, "pt_PT.UTF-8", RADIXCHAR, ","));
   // Numbers of more than seven digits, or with an exponent, are converted
   // by the C library, whose idea of the decimal point follows the locale.
   Outcome run =
       run_hockey("Rui 25.000000000 1.8e2 75 10 20 8 1.0000000000 1",
-                 {"LOCPATH=" + dir, "LANG=pt_PT.UTF-8", "LC_ALL=pt_PT.UTF-8"});
-  std::filesystem::remove_all(dir);
+                 {"LOCPATH=" + path, "LANG=pt_PT.UTF-8", "LC_ALL=pt_PT.UTF-8"});
   EXPECT_EQ(run.output, banner + player(1) + rui_report);
   EXPECT_EQ(run.status, 0);
 }

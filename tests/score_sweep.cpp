@@ -366,9 +366,9 @@ struct tally {
 
 void report_difference(const joga &p, float soft, float hard) {
   std::fprintf(stderr,
-               "differ: idade %a altura %a peso %a golos %a pres %a pen %a "
+               "differ: idade %a golos %a peso %a altura %a pres %a pen %a "
                "factor %a: software %a, hardware %a\n",
-               p.idade, p.altura, p.peso, p.golos, p.pres, p.pen, p.factor,
+               p.idade, p.golos, p.peso, p.altura, p.pres, p.pen, p.factor,
                soft, hard);
 }
 

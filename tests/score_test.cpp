@@ -237,9 +237,9 @@ TEST(Extended, NarrowRoundsOnceFromTheExtendedValue) {
     EXPECT_TRUE(same_bits(narrow(c.value), c.want)) << c.why;
 }
 
-// A player from the seven numeric fields in the score's order of use.
-joga player(float golos, float pres, float pen, float altura, float peso,
-            float idade, float factor) {
+// A player from the seven numeric fields, in the record's order.
+joga player(float idade, float golos, float peso, float altura, float pres,
+            float pen, float factor) {
   return {idade, golos, peso, altura, pres, pen, factor, "A"};
 }
 
@@ -249,41 +249,41 @@ TEST(Score, SevenStepsInExtendedPrecision) {
     float want;
     const char *why;
   } cases[] = {
-      {player(10, 20, 8, 180, 75, 25, 1), 58, "the example player"},
-      {player(10, 20, 0, 180, 75, 25, 1), 56, "no penalties"},
-      {player(10, 0, 8, 180, 75, 25, 1), 38,
+      {player(25, 10, 75, 180, 20, 8, 1), 58, "the example player"},
+      {player(25, 10, 75, 180, 20, 0, 1), 56, "no penalties"},
+      {player(25, 10, 75, 180, 0, 8, 1), 38,
        "no games: the penalties still count a quarter"},
-      {player(0, 0, 2, 180, 75, 25, 1), 26.5f, "nothing but penalties"},
-      {player(1, 0x1p-24f, 0x1p-62f, 0, 0, 0, 1), 1,
+      {player(25, 0, 75, 180, 0, 2, 1), 26.5f, "nothing but penalties"},
+      {player(0, 1, 0, 0, 0x1p-24f, 0x1p-62f, 1), 1,
        "1 + 2^-24 + 2^-64 ties at 64 bits, to 1 + 2^-24; that ties at 24 "
        "bits, to 1: two roundings, where one would give 1 + 2^-23"},
-      {player(1, 0x1p-24f, 0x1p-61f, 0, 0, 0, 1), 0x1.000002p0f,
+      {player(0, 1, 0, 0, 0x1p-24f, 0x1p-61f, 1), 0x1.000002p0f,
        "with 2^-63 instead the tiny term survives: up"},
-      {player(1, 0x1p-24f, 0, 0x1p-60f, 0, 0, 1), 0x1.000002p0f,
+      {player(0, 1, 0, 0x1p-60f, 0x1p-24f, 0, 1), 0x1.000002p0f,
        "2^-60 / 5 survives beside the halfway point too"},
-      {player(1, 0x1p-20f, 0x1p-62f, 0, 0, 0, 0x1p-130f), 0x1p-130f,
+      {player(0, 1, 0, 0, 0x1p-20f, 0x1p-62f, 0x1p-130f), 0x1p-130f,
        "the same double rounding at a subnormal result's last place"},
-      {player(1, 0x1p-20f, 0x1p-61f, 0, 0, 0, 0x1p-130f), 0x1.00002p-130f,
+      {player(0, 1, 0, 0, 0x1p-20f, 0x1p-61f, 0x1p-130f), 0x1.00002p-130f,
        "and the term that survives it"},
-      {player(1, 0x1p-40f, 0, 0, 0, 1, 1), 0x1p-40f,
+      {player(1, 1, 0, 0, 0x1p-40f, 0, 1), 0x1p-40f,
        "an age that cancels all but the smallest term"},
-      {player(25, 0, 0, 0, 0, 25, -1), -0.0f,
+      {player(25, 25, 0, 0, 0, 0, -1), -0.0f,
        "exact cancellation gives +0; a negative factor makes it -0"},
-      {player(-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, 0, 1), -0.0f,
+      {player(0, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, 1), -0.0f,
        "negative zeros all through, less +0: -0"},
       {player(-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, 1), 0, "-0 - -0 is +0"},
-      {player(0x1.fffffep127f, 0x1.fffffep127f, 0, 0, 0, 0x1.fffffep127f, 1),
+      {player(0x1.fffffep127f, 0x1.fffffep127f, 0, 0, 0x1.fffffep127f, 0, 1),
        0x1.fffffep127f,
        "twice the greatest binary32, less it: no overflow on the way"},
       {player(0, 0, 0, 0x1p-149f, 0, 0, 0x1p127f), 0x1.99999ap-25f,
        "a fifth of the least subnormal is kept, then scaled by 2^127"},
-      {player(0x1p127f, 0, 0, 0, 0, 0, 0x1p127f), INFINITY,
+      {player(0, 0x1p127f, 0, 0, 0, 0, 0x1p127f), INFINITY,
        "2^254 overflows only at the store"},
-      {player(0x1p-149f, 0, 0, 0, 0, 0, 0x1p-149f), 0,
+      {player(0, 0x1p-149f, 0, 0, 0, 0, 0x1p-149f), 0,
        "2^-298 underflows only at the store"},
       {player(0, 0, 0, 0, 0, 0, INFINITY), NAN, "inf * 0 is NaN"},
-      {player(INFINITY, 0, 0, 0, 0, INFINITY, 1), NAN, "inf - inf is NaN"},
-      {player(0, 0, INFINITY, 0, 0, 0, -1), -INFINITY, "-inf"},
+      {player(INFINITY, INFINITY, 0, 0, 0, 0, 1), NAN, "inf - inf is NaN"},
+      {player(0, 0, 0, 0, 0, INFINITY, -1), -INFINITY, "-inf"},
   };
   for (auto &c : cases) EXPECT_TRUE(same_bits(score(c.p), c.want)) << c.why;
 }

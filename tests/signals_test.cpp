@@ -1,7 +1,9 @@
 // Signals at a terminal that lacks IUTF8: one the caller ignored stays
 // ignored; every one that ends the run puts IUTF8 back first and still ends
 // it; a failed write does too; and only IUTF8 is put back.
+#include "dialogue.h"
 #include "job_control.h"
+#include "messages.h"
 #include "pty_session.h"
 #include "redirected_run.h"
 
@@ -18,8 +20,8 @@
 
 namespace {
 
-const std::string name_prompt = "Digite o nome do 1º jogador: ";
-const std::string one_player = "Rui 25 180 75 10 20 8 1 1\n";
+const std::string first_name = dialogue::utf8(dialogue::name_prompt(1));
+const std::string one_player = dialogue::rui + "1\n";
 
 // `signal` ignored in this process while it lives, and so in the programs
 // it starts meanwhile, which inherit that.
@@ -42,7 +44,7 @@ PtyStart xterm() {
 
 PtySession started() {
   PtySession s = start_on_pty_with(xterm());
-  EXPECT_TRUE(read_until(s, name_prompt));
+  EXPECT_TRUE(read_until(s, first_name));
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   return s;
 }
@@ -78,11 +80,11 @@ TEST(Signals, CtrlZThatTheCallerIgnoredStopsNothing) {
     Ignoring ignoring(SIGTSTP);
     ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
   }
-  ASSERT_TRUE(read_until(job.pty, name_prompt));
+  ASSERT_TRUE(read_until(job, first_name));
   type(job.pty, "\032");
   type(job.pty, one_player);
   int status = -1;
-  EXPECT_EQ(next_event(job, &status), Event::ended);
+  EXPECT_TRUE(next_event(job, Event::ended, &status));
   EXPECT_EQ(status, 0);
 }
 
@@ -132,8 +134,8 @@ TEST(Signals, FailedWritePutsTheTerminalBack) {
   setrlimit(RLIMIT_FSIZE, &was);
   EXPECT_EQ(finish(limited), 2);
   EXPECT_TRUE(left_as_found(limited));
-  EXPECT_EQ(limited.seen,
-            "hockey: cannot write the output: File too large\r\n");
+  EXPECT_EQ(limited.seen, dialogue::on_terminal(messages::write_failure +
+                                                "File too large\n"));
   close(file);
 
   int gone[2];

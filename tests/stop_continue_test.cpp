@@ -10,18 +10,13 @@
 #include <csignal>
 #include <string>
 
-namespace {
+using namespace dialogue;
 
-const std::string name_prompt = "Digite o nome do 1º jogador: ";
-const std::string second_name_prompt = "Digite o nome do 2º jogador: ";
-const std::string age_prompt = "Digite a idade do jogador:";
-const std::string height_prompt = "Digite a altura(cm):";
-const std::string weight_prompt = "Digite peso(kg):";
+namespace {
 
 // The example report as an 80-column terminal shows it, each report on
 // lines of its own.
-std::string report(const std::string &nome) {
-  using namespace dialogue;
+std::string terminal_report(const std::string &nome) {
   return utf8(on_terminal(at_80_columns(example_report(nome)))) + "\r\n";
 }
 
@@ -41,19 +36,18 @@ std::string asked_again(const std::string &prompt) {
 struct Answer {
   std::string prompt, first, rest, next_prompt;
 };
-const Answer age{age_prompt, "2", "5\n", height_prompt},
-    height{height_prompt, "18", "0\n", weight_prompt};
+const Answer age{idade, "2", "5\n", altura}, height{altura, "18", "0\n", peso};
 
 // Starts the program and leaves it waiting for the first player's age.
 void start_at_age(Job &job) {
   ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
   ASSERT_EQ(job.found.c_iflag & IUTF8, 0u);
-  ASSERT_TRUE(read_until(job.pty, name_prompt));
+  ASSERT_TRUE(read_until(job, utf8(name_prompt(1))));
   termios now{};
   ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "while it reads";
   type(job.pty, "Rui\n");
-  ASSERT_TRUE(read_until(job.pty, age_prompt));
+  ASSERT_TRUE(read_until(job, idade));
 }
 
 // Stops the program by `stop` in the middle of `answer`. While it is
@@ -63,9 +57,9 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
                           const termios *put_back = nullptr) {
   std::size_t from = job.pty.seen.size();
   type(job.pty, answer.first);
-  ASSERT_TRUE(read_until(job.pty, answer.first, from)) << "echoed";
+  ASSERT_TRUE(read_until(job, answer.first, from)) << "echoed";
   ASSERT_EQ(kill(job.program, stop), 0);
-  ASSERT_EQ(next_event(job), Event::stopped);
+  ASSERT_TRUE(next_event(job, Event::stopped));
   termios now{};
   ASSERT_TRUE(read_job_settings(job, now));
   if (stop == SIGTSTP) {
@@ -77,12 +71,12 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
   }
   from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
-  ASSERT_EQ(next_event(job), Event::continued);
-  ASSERT_TRUE(read_until(job.pty, asked_again(answer.prompt), from))
+  ASSERT_TRUE(next_event(job, Event::continued));
+  ASSERT_TRUE(read_until(job, asked_again(answer.prompt), from))
       << "the question is asked again";
   from = job.pty.seen.size();
   type(job.pty, answer.rest);
-  ASSERT_TRUE(read_until(job.pty, answer.next_prompt, from));
+  ASSERT_TRUE(read_until(job, answer.next_prompt, from));
   EXPECT_EQ(job.pty.seen.substr(from),
             answer.rest.substr(0, answer.rest.size() - 1) + "\r\n" +
                 answer.next_prompt)
@@ -95,26 +89,75 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
 // erase to take a whole "ã"; both tie, and the terminal ends as found.
 void finish_two_players(Job &job) {
   type(job.pty, "75 10 20 8 1 0\n");
-  ASSERT_TRUE(read_until(job.pty, second_name_prompt));
+  ASSERT_TRUE(read_until(job, utf8(name_prompt(2))));
   type(job.pty, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   int status = -1;
-  ASSERT_EQ(next_event(job, &status), Event::ended);
+  ASSERT_TRUE(next_event(job, Event::ended, &status));
   EXPECT_EQ(status, 0);
   termios now{};
   ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, job.found)) << "at the end";
-  EXPECT_NE(job.pty.seen.find(report("Rui") + report("Joao")),
+  EXPECT_NE(job.pty.seen.find(terminal_report("Rui") + terminal_report("Joao")),
             std::string::npos)
       << job.pty.seen;
 }
 
-TEST(StopContinue, StopPutsTheTerminalBackAndContinueSetsIutf8Again) {
+// Two answers, each typed across a stop and a continue, then a second
+// player: after each stop the terminal is as found, after each continue
+// IUTF8 is set again and the question asked again, and the run ends with
+// the terminal as found.
+struct Stops {
+  const char *name;
+  int stop; // the signal that stops the program, SIGTSTP or SIGSTOP
+  // While the program is stopped the first time: settings put back by the
+  // shell, as found; or changed by the operator (stty -echoctl); or none.
+  enum { nothing, as_found, echoctl_off } first_put_back;
+  bool second_put_back_as_found; // the shell does so the second time too
+};
+
+// Names the case in the test's name and in a failure.
+void PrintTo(const Stops &c, std::ostream *out) {
+  *out << c.name;
+}
+
+class AnswersAcrossStops : public testing::TestWithParam<Stops> {};
+
+TEST_P(AnswersAcrossStops, LeaveTheTerminalAsFoundAndSetIutf8Again) {
+  const Stops &c = GetParam();
   Job job;
   ASSERT_NO_FATAL_FAILURE(start_at_age(job));
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGTSTP));
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGTSTP));
+  termios shell = job.found, changed = job.found;
+  changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  const termios *first = c.first_put_back == Stops::as_found      ? &shell
+                         : c.first_put_back == Stops::echoctl_off ? &changed
+                                                                  : nullptr;
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, c.stop, first));
+  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(
+      job, height, c.stop, c.second_put_back_as_found ? &shell : nullptr));
   finish_two_players(job);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StopContinue, AnswersAcrossStops,
+    testing::Values(
+        // Ctrl-Z's signal, which the program catches: it puts the terminal
+        // back before it stops.
+        Stops{"Sigtstp", SIGTSTP, Stops::nothing, false},
+        // A stop the program cannot catch leaves IUTF8 on; a shell puts
+        // back its own settings when its job stops, and the continue must
+        // set IUTF8 again.
+        Stops{"SigstopAndTheShellPutsBackItsSettings", SIGSTOP, Stops::as_found,
+              true},
+        // Stopped and continued by someone other than the shell (kill
+        // -STOP, kill -CONT): IUTF8 is still set at the continue, nothing
+        // is taken as found, and the end puts back the settings found at
+        // the start, without IUTF8.
+        Stops{"SigstopAndNothingPutBack", SIGSTOP, Stops::nothing, false},
+        // The operator changes a setting while the program is stopped
+        // (stty -echoctl): the run goes on with it, and leaves it so at the
+        // end.
+        Stops{"SigtstpAndASettingChanged", SIGTSTP, Stops::echoctl_off, false}),
+    [](const testing::TestParamInfo<Stops> &info) { return info.param.name; });
 
 // Ctrl-Z in the middle of an answer: the terminal throws the half-typed
 // line away, and once the run goes on, the question is asked again and the
@@ -125,20 +168,20 @@ TEST(StopContinue, CtrlZInTheMiddleOfAnAnswerAsksTheQuestionAgain) {
     SCOPED_TRACE(flags != 0 ? "with IUTF8" : "without IUTF8");
     Job job;
     ASSERT_TRUE(start_job(job, {"TERM=xterm"}, flags));
-    ASSERT_TRUE(read_until(job.pty, name_prompt));
+    ASSERT_TRUE(read_until(job, utf8(name_prompt(1))));
     type(job.pty, "Rui\n");
-    ASSERT_TRUE(read_until(job.pty, age_prompt));
+    ASSERT_TRUE(read_until(job, idade));
     type(job.pty, "7\032");
-    ASSERT_EQ(next_event(job), Event::stopped);
+    ASSERT_TRUE(next_event(job, Event::stopped));
     std::size_t from = job.pty.seen.size();
     ASSERT_EQ(kill(job.program, SIGCONT), 0);
-    ASSERT_EQ(next_event(job), Event::continued);
-    ASSERT_TRUE(read_until(job.pty, asked_again(age_prompt), from));
+    ASSERT_TRUE(next_event(job, Event::continued));
+    ASSERT_TRUE(read_until(job, asked_again(idade), from));
     type(job.pty, "25 180 75 10 20 8 1 1\n");
     int status = -1;
-    ASSERT_EQ(next_event(job, &status), Event::ended);
+    ASSERT_TRUE(next_event(job, Event::ended, &status));
     EXPECT_EQ(status, 0);
-    EXPECT_NE(job.pty.seen.find(report("Rui")), std::string::npos)
+    EXPECT_NE(job.pty.seen.find(terminal_report("Rui")), std::string::npos)
         << job.pty.seen;
   }
 }
@@ -150,55 +193,24 @@ TEST(StopContinue, StopAfterAnswersTypedAheadAsksOnlyTheLastQuestion) {
   ASSERT_NO_FATAL_FAILURE(start_at_age(job));
   std::size_t from = job.pty.seen.size();
   type(job.pty, "25 180 75\n");
-  const std::string golos_prompt = "Digite os golos do ultimo campeonato :";
-  ASSERT_TRUE(read_until(job.pty, golos_prompt, from));
+  ASSERT_TRUE(read_until(job, golos, from));
+  from = job.pty.seen.size();
   type(job.pty, "\032");
-  ASSERT_EQ(next_event(job), Event::stopped);
+  ASSERT_TRUE(next_event(job, Event::stopped));
+  // The terminal echoes the key after it has sent the stop, and the shell
+  // may see the stop first.
+  ASSERT_TRUE(read_until(job, "^Z", from));
   from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
-  ASSERT_EQ(next_event(job), Event::continued);
-  ASSERT_TRUE(read_until(job.pty, asked_again(golos_prompt), from));
+  ASSERT_TRUE(next_event(job, Event::continued));
+  ASSERT_TRUE(read_until(job, asked_again(golos), from));
   type(job.pty, "10 20 8 1 1\n");
   int status = -1;
-  ASSERT_EQ(next_event(job, &status), Event::ended);
+  ASSERT_TRUE(next_event(job, Event::ended, &status));
   EXPECT_EQ(status, 0);
   std::string after = job.pty.seen.substr(from);
-  EXPECT_EQ(after.rfind(asked_again(golos_prompt) + "10 20 8 1 1\r\n", 0), 0u)
+  EXPECT_EQ(after.rfind(asked_again(golos) + "10 20 8 1 1\r\n", 0), 0u)
       << after;
-}
-
-// A stop the program cannot catch leaves IUTF8 on; a shell puts back its
-// own settings when its job stops, and the continue must set IUTF8 again.
-TEST(StopContinue, ContinueAfterAnUncaughtStopSetsIutf8Again) {
-  Job job;
-  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
-  const termios shell = job.found;
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGSTOP, &shell));
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGSTOP, &shell));
-  finish_two_players(job);
-}
-
-// Stopped and continued by someone other than the shell (kill -STOP, kill
-// -CONT): IUTF8 is still set at the continue, nothing is taken as found,
-// and the end puts back the settings found at the start, without IUTF8.
-TEST(StopContinue, ContinueWhileIutf8IsStillSetKeepsTheSettingsFound) {
-  Job job;
-  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGSTOP));
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGSTOP));
-  finish_two_players(job);
-}
-
-// The operator changes a setting while the program is stopped (stty
-// -echoctl): the run goes on with it, and leaves it so at the end.
-TEST(StopContinue, SettingsChangedWhileStoppedAreKeptAtTheEnd) {
-  Job job;
-  ASSERT_NO_FATAL_FAILURE(start_at_age(job));
-  termios changed = job.found;
-  changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, age, SIGTSTP, &changed));
-  ASSERT_NO_FATAL_FAILURE(answer_across_a_stop(job, height, SIGTSTP));
-  finish_two_players(job);
 }
 
 // Straight under forkpty the program's process group is orphaned, and the
@@ -206,15 +218,15 @@ TEST(StopContinue, SettingsChangedWhileStoppedAreKeptAtTheEnd) {
 // run must take it up again at once.
 TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
   type(s, "\032Rui\n");
-  ASSERT_TRUE(read_until(s, age_prompt));
+  ASSERT_TRUE(read_until(s, idade));
   termios now{};
   ASSERT_EQ(tcgetattr(s.master, &now), 0);
   EXPECT_NE(now.c_iflag & IUTF8, 0u);
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
-  EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
+  EXPECT_NE(s.seen.find(terminal_report("Rui")), std::string::npos) << s.seen;
 }
 
 // A terminal that had IUTF8 is the operator's to change: the run does not
@@ -225,19 +237,19 @@ TEST(StopContinue, TerminalThatHadIutf8IsLeftAsTheOperatorSetsIt) {
   start.environment = {"TERM=xterm"};
   start.iutf8 = true;
   PtySession s = start_on_pty_with(start);
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
   termios cleared = s.found;
   cleared.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
   ASSERT_EQ(tcsetattr(s.master, TCSANOW, &cleared), 0);
   // Pending before the answer is typed, so taken before it is read.
   ASSERT_EQ(kill(s.pid, SIGCONT), 0);
   type(s, "Rui\n");
-  ASSERT_TRUE(read_until(s, age_prompt));
+  ASSERT_TRUE(read_until(s, idade));
   EXPECT_FALSE(has_iutf8(s)) << "set again by the continue";
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_EQ(s.at_end.c_iflag & IUTF8, 0u);
-  EXPECT_NE(s.seen.find(report("Rui")), std::string::npos) << s.seen;
+  EXPECT_NE(s.seen.find(terminal_report("Rui")), std::string::npos) << s.seen;
 }
 
 // A stopped job that is killed, as a shell does it: SIGTERM, then SIGCONT.
@@ -245,14 +257,18 @@ TEST(StopContinue, EndedWhileStoppedLeavesTheTerminalAsFound) {
   Job job;
   ASSERT_NO_FATAL_FAILURE(start_at_age(job));
   ASSERT_EQ(kill(job.program, SIGTSTP), 0);
-  ASSERT_EQ(next_event(job), Event::stopped);
+  ASSERT_TRUE(next_event(job, Event::stopped));
   ASSERT_EQ(kill(job.program, SIGTERM), 0);
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
+  // The continue is reported before the end, unless the end overtakes it.
   int status = -1;
-  Event event;
-  while ((event = next_event(job, &status)) == Event::continued) {
+  testing::AssertionResult continued =
+      next_event(job, Event::continued, &status);
+  if (continued) {
+    ASSERT_TRUE(next_event(job, Event::ended, &status));
+  } else {
+    ASSERT_TRUE(job.ended) << continued.message();
   }
-  ASSERT_EQ(event, Event::ended);
   EXPECT_EQ(status, 128 + SIGTERM);
   termios now{};
   ASSERT_TRUE(read_job_settings(job, now));

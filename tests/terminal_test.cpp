@@ -7,37 +7,36 @@
 
 #include <string>
 
+using namespace dialogue;
+
 namespace {
 
-using dialogue::clear;
-
-const std::string banner = "Vamos fazer a avaliação dos jogadores de hockey:";
-const std::string name_prompt = "Digite o nome do 1º jogador: ";
-const std::string cont_prompt = "Se quiseres continuar prima 0 (zero)  se não "
-                                "prima qualquer outro caracter: ";
+// The texts as a UTF-8 terminal shows them.
+const std::string greeting = utf8(on_terminal(banner) + name_prompt(1));
+const std::string first_name = utf8(name_prompt(1));
+const std::string cont_prompt = utf8(cont);
 
 // The example report as a UTF-8 terminal of 80 columns shows it, its name
 // given in code page 850.
-std::string report(const std::string &nome) {
-  using namespace dialogue;
+std::string terminal_report(const std::string &nome) {
   return utf8(on_terminal(at_80_columns(example_report(nome))));
 }
 
 TEST(Terminal, TextsArriveAsUtf8AfterAClearScreen) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(s, name_prompt));
-  EXPECT_EQ(s.seen, clear + banner + "\r\n" + name_prompt);
+  ASSERT_TRUE(read_until(s, first_name));
+  EXPECT_EQ(s.seen, clear + greeting);
   type(s, "Rui\n");
-  ASSERT_TRUE(read_until(s, "Digite a idade do jogador:"));
+  ASSERT_TRUE(read_until(s, idade));
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_TRUE(left_as_found(s)) << "after a run to its end";
-  EXPECT_NE(s.seen.find(clear + report("Rui")), std::string::npos);
+  EXPECT_NE(s.seen.find(clear + terminal_report("Rui")), std::string::npos);
 }
 
 TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
   PtySession s = start_on_pty({"TERM=xterm-256color"});
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, first_name));
   type(s, "João 25 180 75 10 20 8 1\n");
   ASSERT_TRUE(read_until(s, cont_prompt));
   type(s, "1\n");
@@ -46,62 +45,62 @@ TEST(Terminal, TypedNameComesBackInTheReportAfterTheClear) {
   ASSERT_NE(last_clear, std::string::npos);
   EXPECT_GT(last_clear, s.seen.find(cont_prompt));
   EXPECT_EQ(s.seen.substr(last_clear + clear.size()),
-            report("Jo\306o") + "\r\n");
+            terminal_report("Jo\306o") + "\r\n");
 }
 
 TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
   for (auto environment :
        {std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
     PtySession s = start_on_pty(environment);
-    ASSERT_TRUE(read_until(s, name_prompt));
+    ASSERT_TRUE(read_until(s, first_name));
     type(s, "Zé 25 180 75 10 20 8 1 1\n");
     EXPECT_EQ(finish(s), 0);
     EXPECT_EQ(s.seen.find('\033'), std::string::npos);
-    EXPECT_NE(s.seen.find(banner), std::string::npos) << "still UTF-8";
-    EXPECT_NE(s.seen.find(report("Z\202")), std::string::npos);
+    EXPECT_NE(s.seen.find(greeting), std::string::npos) << "still UTF-8";
+    EXPECT_NE(s.seen.find(terminal_report("Z\202")), std::string::npos);
   }
 }
 
 TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, first_name));
   type(s, "€uro\n");
-  ASSERT_TRUE(read_until(s, name_prompt, s.seen.find(name_prompt) + 1));
+  ASSERT_TRUE(read_until(s, first_name, s.seen.find(first_name) + 1));
   type(s, "Ana 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
-  EXPECT_NE(s.seen.find(report("Ana")), std::string::npos);
+  EXPECT_NE(s.seen.find(terminal_report("Ana")), std::string::npos);
 }
 
 TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, first_name));
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   type(s, "Joã\177ao 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_TRUE(left_as_found(s));
-  EXPECT_NE(s.seen.find(report("Joao")), std::string::npos) << s.seen;
+  EXPECT_NE(s.seen.find(terminal_report("Joao")), std::string::npos) << s.seen;
 }
 
 TEST(Terminal, CtrlDEndsTheRun) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, first_name));
   type(s, "\004");
   EXPECT_EQ(finish(s), 1);
   EXPECT_TRUE(left_as_found(s)) << "after the end of input";
 
   PtySession t = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(t, name_prompt));
+  ASSERT_TRUE(read_until(t, first_name));
   type(t, "Rui 25 180 75 10 20 8 1 0\n");
-  ASSERT_TRUE(read_until(t, "Digite o nome do 2º jogador: "));
+  ASSERT_TRUE(read_until(t, utf8(name_prompt(2))));
   type(t, "\004");
   EXPECT_EQ(finish(t), 0);
   EXPECT_TRUE(left_as_found(t));
-  EXPECT_NE(t.seen.find(clear + report("Rui")), std::string::npos);
+  EXPECT_NE(t.seen.find(clear + terminal_report("Rui")), std::string::npos);
 }
 
 TEST(Terminal, CtrlCLeavesTheTerminalAsItWasFound) {
   PtySession s = start_on_pty({"TERM=xterm"});
-  ASSERT_TRUE(read_until(s, name_prompt));
+  ASSERT_TRUE(read_until(s, first_name));
   ASSERT_TRUE(has_iutf8(s));
   type(s, "\003");
   EXPECT_EQ(finish(s), 128 + SIGINT);

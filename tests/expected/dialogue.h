@@ -1,5 +1,10 @@
 // The program's texts as the operator sees them, in code page 850, to build
-// the expected bytes of whole runs.
+// the expected bytes of whole runs. Every text of the dialogue and of the
+// report is here, and only here. Each text is an inline variable, one in
+// the whole test program and made before any variable defined after this
+// file is included: the inline functions below, which the linker takes
+// from any one file, then find their texts made whichever file's variables
+// call them.
 #pragma once
 
 #include "cp850.h"
@@ -8,20 +13,20 @@
 
 namespace dialogue {
 
-const std::string banner =
+inline const std::string banner =
     "Vamos fazer a avalia\207\306o dos jogadores de hockey:\n";
-const std::string idade = "Digite a idade do jogador:";
-const std::string altura = "Digite a altura(cm):";
-const std::string peso = "Digite peso(kg):";
-const std::string golos = "Digite os golos do ultimo campeonato :";
-const std::string pres =
+inline const std::string idade = "Digite a idade do jogador:";
+inline const std::string altura = "Digite a altura(cm):";
+inline const std::string peso = "Digite peso(kg):";
+inline const std::string golos = "Digite os golos do ultimo campeonato :";
+inline const std::string pres =
     "Digite o numero de presen\207as no ultimo campeonato:";
-const std::string pen = "Digite as penalidades em minutos:";
-const std::string factor = "Digite o factor confedera\207ao:";
-const std::string cont =
+inline const std::string pen = "Digite as penalidades em minutos:";
+inline const std::string factor = "Digite o factor confedera\207ao:";
+inline const std::string cont =
     "Se quiseres continuar prima 0 (zero)  se n\306o prima "
     "qualquer outro caracter: ";
-const std::string full =
+inline const std::string full =
     "J\240 atingiu o m\240ximo de jogadores(24) do programa.";
 
 inline std::string name_prompt(int j) {
@@ -34,27 +39,65 @@ inline std::string player(int j) {
          cont;
 }
 
+// What hockey.exe writes once the report is shown in a console of its own,
+// before it waits for Enter.
+inline const std::string prima_enter = "Prima Enter para sair.";
+
+// The report's opening, before the name.
+inline const std::string report_opening = "A maior m\202dia \202 do ";
+
+// The report's texts after the name: each comes before a field (the score,
+// the age, the weight, the factor, the goals, the penalties, the games), and
+// the last ends the report.
+inline const std::string report_texts[] = {
+    " com ",
+    " pontos.\n Tem",
+    " anos, pesa",
+    " kilos, seu factor de confedera\207\306o \202 ",
+    " e no \243ltimo campeonato fez",
+    " golos e",
+    " penalidades, com",
+    " presen\207as."};
+
+// A player's fields as the report shows them, in the order of the player
+// record (the height is not shown), then the score.
+struct Shown {
+  std::string idade, golos, peso, pres, pen, factor, nome, media;
+};
+
 // One report, from its fields as they must be shown.
-inline std::string report(const std::string &nome, const std::string &media,
-                          const std::string &idade, const std::string &peso,
-                          const std::string &factor, const std::string &golos,
-                          const std::string &pen, const std::string &pres) {
-  return "A maior m\202dia \202 do " + nome + " com " + media +
-         " pontos.\n Tem" + idade + " anos, pesa" + peso +
-         " kilos, seu factor de confedera\207\306o \202 " + factor +
-         " e no \243ltimo campeonato fez" + golos + " golos e" + pen +
-         " penalidades, com" + pres + " presen\207as.";
+inline std::string report(const Shown &p) {
+  const std::string *t = report_texts;
+  return report_opening + p.nome + t[0] + p.media + t[1] + p.idade + t[2] +
+         p.peso + t[3] + p.factor + t[4] + p.golos + t[5] + p.pen + t[6] +
+         p.pres + t[7];
 }
 
-// The player that the examples start from: 10 goals, 20 games, 8 minutes,
-// 180 cm, 75 kg, 25 years, factor 1; the score is 58.
-const std::string rui = "Rui 25 180 75 10 20 8 1 ";
+// The player that the examples start from: 25 years, 10 goals, 75 kg,
+// 180 cm, 20 games, 8 minutes, factor 1; the score is 58. The answers come
+// in the order of the prompts.
+inline const std::string rui = "Rui 25 180 75 10 20 8 1 ";
+
+// The example player's fields as the report shows them, under `nome`.
+inline Shown example(const std::string &nome) {
+  return {" 25", " 10", " 75", " 20", "  8", " 1.00", nome, " 58.00"};
+}
 
 // The report of a player with the example player's data under `nome`.
 inline std::string example_report(const std::string &nome) {
-  return report(nome, " 58.00", " 25", " 75", " 1.00", " 10", "  8", " 20");
+  return report(example(nome));
 }
-const std::string rui_report = example_report("Rui");
+
+// The same with another factor, as shown, and so another score.
+inline std::string example_report(const std::string &nome,
+                                  const std::string &factor,
+                                  const std::string &media) {
+  Shown p = example(nome);
+  p.factor = factor;
+  p.media = media;
+  return report(p);
+}
+inline const std::string rui_report = example_report("Rui");
 
 // The example report as a terminal of 80 columns lays it out, for a name
 // short enough for the first line: its second line ends before
@@ -63,6 +106,11 @@ inline std::string at_80_columns(std::string report) {
   std::size_t at = report.find(" campeonato");
   if (at != std::string::npos) report[at] = '\n';
   return report;
+}
+
+// The first word of `text`, which tells where it stands.
+inline std::string first_word(const std::string &text) {
+  return text.substr(0, text.find(' '));
 }
 
 // `text` with its line ends as a terminal shows them: CR LF.
@@ -76,7 +124,7 @@ inline std::string on_terminal(const std::string &text) {
 }
 
 // The sequence that homes the cursor and clears the screen.
-const std::string clear = "\033[H\033[2J";
+inline const std::string clear = "\033[H\033[2J";
 
 // `text` in UTF-8, as --encoding=utf-8 has it.
 inline std::string utf8(const std::string &text) {

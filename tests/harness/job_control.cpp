@@ -12,14 +12,7 @@
 
 namespace {
 
-// One report of the shell: 'P' and the program's pid once it is started,
-// then 'S' stopped, 'C' continued, 'E' ended with `value` as its status.
-struct Report {
-  char kind;
-  int value;
-};
-
-void send(int fd, Report r) {
+void send(int fd, ShellReport r) {
   if (write(fd, &r, sizeof r) != sizeof r) _exit(3);
 }
 
@@ -78,21 +71,58 @@ void mark_the_end() {
   _exit(0);
 }
 
-// Reads one report, keeping what the terminal shows meanwhile; false if the
-// shell goes quiet or away.
-bool read_report(Job &job, Report &r) {
-  for (;;) {
-    pollfd p[2] = {{job.reports, POLLIN, 0}, {job.pty.master, POLLIN, 0}};
-    int ready = poll(p, job.pty.master >= 0 ? 2 : 1, hang_ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    if (p[1].revents != 0) {
-      char buffer[4096];
-      ssize_t n = read(job.pty.master, buffer, sizeof buffer);
-      if (n > 0) job.pty.seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (p[0].revents != 0) return read(job.reports, &r, sizeof r) == sizeof r;
+// Reads the shell's next report into `r`, keeping what the terminal shows
+// meanwhile, within `wait`; Turn::report once it is read, else what ended
+// the wait.
+Turn read_report(Job &job, Wait &wait, ShellReport &r) {
+  Turn turn;
+  while ((turn = read_some(job.pty, wait, job.reports)) == Turn::shown) {
   }
+  if (turn == Turn::report && read(job.reports, &r, sizeof r) != sizeof r)
+    return Turn::ended; // the shell has gone
+  return turn;
+}
+
+// What a report says happened to the program, in words.
+std::string told(const ShellReport &r) {
+  switch (r.kind) {
+  case 'S':
+    return "its stop by signal " + std::to_string(r.value);
+  case 'C':
+    return "its continue";
+  case 'E':
+    return "its end with status " + std::to_string(r.value);
+  default:
+    return std::string("a report '") + r.kind + "'";
+  }
+}
+
+// Why a wait for the shell's report, or for text from a job, that ended in
+// `turn` came to nothing. The terminal closes only once the shell has gone.
+std::string why_not(Turn turn, const Job &job, const Wait &wait) {
+  return turn == Turn::ended ? "the shell and its terminal have gone"
+                             : why_nothing_came(turn, job.pty, wait);
+}
+
+const char *awaited(Event event) {
+  const char *names[] = {"the program's stop", "the program's continue",
+                         "the program's end"};
+  return names[static_cast<int>(event)];
+}
+
+// Takes in the end that `r` reports: once the end mark has come behind all
+// that the program wrote, it is taken out of what was seen.
+testing::AssertionResult take_end(Job &job, const ShellReport &r, int *status) {
+  job.ended = true;
+  if (status != nullptr) *status = r.value;
+  testing::AssertionResult marked = read_until(job.pty, end_mark);
+  if (!marked)
+    return testing::AssertionFailure()
+           << "the shell reported the program's end, but its mark did not "
+              "follow: "
+           << marked.message();
+  job.pty.seen.erase(job.pty.seen.rfind(end_mark), end_mark.size());
+  return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -115,27 +145,73 @@ bool start_job(Job &job, const std::vector<std::string> &environment,
   job.hold = go[1];
   job.reports = reports[0];
   if (job.pty.pid < 0 || !read_job_settings(job, job.found)) return false;
-  Report started{};
-  if (write(job.hold, "g", 1) != 1 || !read_report(job, started)) return false;
+  ShellReport started{};
+  Wait wait(-1);
+  if (write(job.hold, "g", 1) != 1 ||
+      read_report(job, wait, started) != Turn::report)
+    return false;
   job.program = started.value;
   return started.kind == 'P';
 }
 
-Event next_event(Job &job, int *status) {
-  Report r{};
-  if (!read_report(job, r)) return Event::lost;
-  if (r.kind == 'S') return Event::stopped;
-  if (r.kind == 'C') return Event::continued;
-  if (r.kind != 'E') return Event::lost;
-  job.ended = true;
-  if (status != nullptr) *status = r.value;
-  if (!read_until(job.pty, end_mark)) return Event::lost;
-  job.pty.seen.erase(job.pty.seen.rfind(end_mark), end_mark.size());
-  return Event::ended;
+testing::AssertionResult read_until(Job &job, const std::string &text,
+                                    std::size_t from) {
+  Wait wait(job.program);
+  while (job.pty.seen.find(text, from) == std::string::npos) {
+    Turn turn = read_some(job.pty, wait, job.reports);
+    if (turn == Turn::shown) continue;
+    std::string why;
+    ShellReport r{};
+    if (turn == Turn::report) {
+      if (read(job.reports, &r, sizeof r) != sizeof r) {
+        why = why_not(Turn::ended, job, wait);
+      } else {
+        if (r.kind == 'C') {
+          job.unread.push_back(r);
+          continue;
+        }
+        if (r.kind == 'E') {
+          testing::AssertionResult taken = take_end(job, r, nullptr);
+          if (!taken) return taken;
+        }
+        job.unread.push_back(r);
+        why = "the shell reported " + told(r);
+      }
+    } else {
+      why = why_not(turn, job, wait);
+    }
+    return not_shown(job.pty,
+                     escaped(text) + " (after byte " + std::to_string(from) +
+                         " of what the terminal showed)",
+                     why);
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult next_event(Job &job, Event expected, int *status) {
+  ShellReport r{};
+  Wait wait(job.program);
+  if (!job.unread.empty()) {
+    r = job.unread.front();
+    job.unread.pop_front();
+  } else if (Turn turn = read_report(job, wait, r); turn != Turn::report) {
+    return not_shown(job.pty, awaited(expected), why_not(turn, job, wait));
+  }
+  if (r.kind == 'E' && !job.ended) {
+    testing::AssertionResult taken = take_end(job, r, status);
+    if (!taken) return taken;
+  } else if (r.kind == 'E' && status != nullptr) {
+    *status = r.value;
+  }
+  const char kinds[] = {'S', 'C', 'E'};
+  if (r.kind != kinds[static_cast<int>(expected)])
+    return not_shown(job.pty, awaited(expected),
+                     "the shell reported " + told(r));
+  return testing::AssertionSuccess();
 }
 
 std::ostream &operator<<(std::ostream &out, Event event) {
-  const char *names[] = {"stopped", "continued", "ended", "lost"};
+  const char *names[] = {"stopped", "continued", "ended"};
   return out << names[static_cast<int>(event)];
 }
 
@@ -147,6 +223,6 @@ Job::~Job() {
   if (program > 0 && !ended) kill(program, SIGKILL);
   if (hold >= 0) close(hold);
   if (pty.pid > 0) wait_exit(pty.pid);
+  pty.pid = -1; // the shell, waited for
   if (reports >= 0) close(reports);
-  if (pty.master >= 0) close(pty.master);
 }

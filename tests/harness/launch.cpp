@@ -12,6 +12,16 @@
 
 namespace {
 
+// A shell starts a command in the background with SIGINT and SIGQUIT
+// ignored, and every program this process starts would inherit that: the
+// tests start from their defaults, and a test that wants them ignored
+// ignores them itself.
+[[maybe_unused]] const bool defaults = [] {
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGQUIT, SIG_DFL);
+  return true;
+}();
+
 std::vector<char *> pointers(std::vector<std::string> &texts) {
   std::vector<char *> p;
   for (std::string &t : texts) p.push_back(t.data());
@@ -69,20 +79,36 @@ int exit_code(int wait_status) {
                                 : 128 + WTERMSIG(wait_status);
 }
 
+bool has_ended(pid_t pid, int *code) {
+  siginfo_t info{};
+  if (pid <= 0 ||
+      waitid(P_PID, static_cast<id_t>(pid), &info,
+             WEXITED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid != pid)
+    return false;
+  if (code != nullptr)
+    *code = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+  return true;
+}
+
 int wait_exit(pid_t pid) {
   if (pid <= 0) return -1; // it never started, and the test has failed
-  int status = 0;
-  for (int ms = 0;; ++ms) {
-    if (ms == hang_ms) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << "the run did not end within " << hang_ms
-                    << " ms: it was killed";
-    }
-    pid_t r = waitpid(pid, &status, ms < hang_ms ? WNOHANG : 0);
+  Progress progress(pid);
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return exit_code(status);
     if (r < 0 && errno != EINTR) {
       ADD_FAILURE() << "waitpid: " << std::strerror(errno);
       return -1;
+    }
+    if (r == 0 && progress.stalled()) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "awaited the end of the run; it neither read nor "
+                       "wrote for "
+                    << seconds(wait_ms) << ": it was killed";
+      waitpid(pid, &status, 0);
+      return exit_code(status);
     }
     if (r == 0) usleep(1000);
   }

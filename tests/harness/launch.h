@@ -3,16 +3,13 @@
 // it ended, and the guards against a run that hangs or writes forever.
 #pragma once
 
+#include "wait.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
-
-// How long a run, or a terminal that has gone quiet, is waited for before
-// the run counts as hung: a guard against a hang, far beyond what any run
-// needs.
-constexpr int hang_ms = 60000;
 
 // The most output a run may write in a test: a few times the largest that
 // any test expects (2.6 MB, a storm of refusals). A run that writes more is
@@ -51,8 +48,13 @@ pid_t start(const Launch &launch);
 // signal that ended the process.
 int exit_code(int wait_status);
 
-// Waits for `pid` to end, killing it once it has run for hang_ms; its exit
-// code, or -1 (with a failure) if it never started or cannot be waited for.
+// Whether `pid` has ended, left to be waited for; its exit code, or 128 +
+// the signal that ended it, in `code`.
+bool has_ended(pid_t pid, int *code = nullptr);
+
+// Waits for `pid` to end, as long as it reads or writes; once it has done
+// neither for wait_ms it is killed and the test fails. Its exit code, or -1
+// (with a failure) if it never started or cannot be waited for.
 int wait_exit(pid_t pid);
 
 // The command that starts the program: its path, behind the emulator that

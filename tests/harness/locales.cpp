@@ -1,6 +1,7 @@
 #include "locales.h"
 
 #include <bit>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -102,6 +103,35 @@ std::string unknown_set_locale_path(std::string &why) {
     if (!make_locale(charmap, name, why)) return "";
   }
   return directory;
+}
+
+testing::AssertionResult locale_says(const std::string &path,
+                                     const std::string &name, nl_item item,
+                                     const std::string &expected) {
+  // The C library finds locales by the LOCPATH of the moment. The locale is
+  // taken for this process a moment and the one before put back: newlocale
+  // would do without that, but leaks the path it is given.
+  const char *was_path = std::getenv("LOCPATH");
+  const std::string path_before = was_path != nullptr ? was_path : "";
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  setenv("LOCPATH", path.c_str(), 1);
+  bool loaded = std::setlocale(LC_ALL, name.c_str()) != nullptr;
+  const std::string said = loaded ? nl_langinfo(item) : "";
+  std::setlocale(LC_ALL, before.c_str());
+  if (was_path != nullptr)
+    setenv("LOCPATH", path_before.c_str(), 1);
+  else
+    unsetenv("LOCPATH");
+  if (!loaded)
+    return testing::AssertionFailure()
+           << "the C library cannot load the locale " << name
+           << " that localedef made in " << path
+           << " (one in the other byte order, say): no run would have it";
+  if (said != expected)
+    return testing::AssertionFailure()
+           << "the locale " << name << " says \"" << said << "\" where \""
+           << expected << "\" was meant";
+  return testing::AssertionSuccess();
 }
 
 bool iconv_knows(const char *charset) {

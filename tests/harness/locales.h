@@ -2,6 +2,9 @@
 // lives as long as the test process.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <langinfo.h>
 #include <string>
 
 // Makes the Portuguese locale "pt_PT." + `charset` (a character map that
@@ -18,6 +21,16 @@ constexpr const char *unknown_set = "HOCKEY-8";
 // localedef fails.
 std::string unknown_set_locale_path(std::string &why);
 
+// Whether the C library loads the locale `name` from the LOCPATH `path` and
+// says `expected` of `item` in it (nl_langinfo's CODESET, RADIXCHAR). This
+// process has the program's C library (the same compiler, the same
+// emulator), so a locale that fails here is in effect in no run either,
+// whatever the run's environment names; a test in it would prove nothing.
+// The locale is this process's for the moment of the check.
+testing::AssertionResult locale_says(const std::string &path,
+                                     const std::string &name, nl_item item,
+                                     const std::string &expected);
+
 // Whether the C library's iconv converts `charset` to and from UTF-8. An
 // emulated C library may lack the modules for its processor; the program,
 // on the same C library, then lacks them too.
@@ -33,7 +46,8 @@ bool iconv_knows(const char *charset);
   } while (0)
 
 // Skips the test when the locale cannot be made, or its character set is
-// unknown to iconv; else sets `path`.
+// unknown to iconv; fails it when the locale is made but does not load;
+// else sets `path`.
 #define LOCALE_OR_SKIP(path, charset)                                          \
   std::string path;                                                            \
   do {                                                                         \
@@ -41,4 +55,6 @@ bool iconv_knows(const char *charset);
     std::string why;                                                           \
     path = locale_path(charset, why);                                          \
     if (path.empty()) GTEST_SKIP() << why;                                     \
+    ASSERT_TRUE(locale_says(path, std::string("pt_PT.") + (charset), CODESET,  \
+                            charset));                                         \
   } while (0)

@@ -1,5 +1,6 @@
 #include "pty_session.h"
 #include "launch.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-// Reads one piece of output; false at the end of the program or on silence,
-// or once it has written more than any test expects (it is then ended).
-bool read_some(PtySession &s) {
-  pollfd p{s.master, POLLIN, 0};
-  if (poll(&p, 1, hang_ms) <= 0) return false;
-  char buffer[4096];
-  ssize_t n = read(s.master, buffer, sizeof buffer);
-  if (n <= 0) return false; // EIO once the program has closed its side
-  s.seen.append(buffer, static_cast<std::size_t>(n));
-  if (s.seen.size() > output_cap) {
-    if (s.pid > 0) kill(s.pid, SIGKILL);
-    ADD_FAILURE() << "the run wrote more than " << output_cap
-                  << " bytes, far beyond any test's output: it was ended; "
-                     "what it showed is cut to its first kilobyte";
-    s.seen.resize(1024);
-    return false;
-  }
-  return true;
-}
 
 // The terminal's settings now; a failure to read them fails the test, so
 // that it never passes for settings it did not see.
@@ -43,6 +26,27 @@ termios settings_or_failure(int master) {
 }
 
 } // namespace
+
+PtySession::PtySession(PtySession &&other) noexcept {
+  *this = std::move(other);
+}
+
+PtySession &PtySession::operator=(PtySession &&other) noexcept {
+  std::swap(master, other.master);
+  std::swap(pid, other.pid);
+  seen = std::move(other.seen);
+  found = other.found;
+  at_end = other.at_end;
+  return *this;
+}
+
+PtySession::~PtySession() {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (master >= 0) close(master);
+}
 
 termios cooked() {
   termios t{};
@@ -95,10 +99,18 @@ PtySession start_on_pty_with(const PtyStart &pty) {
   return s;
 }
 
-bool read_until(PtySession &s, const std::string &text, std::size_t from) {
-  while (s.seen.find(text, from) == std::string::npos)
-    if (!read_some(s)) return false;
-  return true;
+testing::AssertionResult read_until(PtySession &s, const std::string &text,
+                                    std::size_t from) {
+  Wait wait(s.pid);
+  while (s.seen.find(text, from) == std::string::npos) {
+    Turn turn = read_some(s, wait);
+    if (turn != Turn::shown)
+      return not_shown(s,
+                       escaped(text) + " (after byte " + std::to_string(from) +
+                           " of what the terminal showed)",
+                       why_nothing_came(turn, s, wait));
+  }
+  return testing::AssertionSuccess();
 }
 
 void type(PtySession &s, const std::string &keys) {
@@ -107,9 +119,19 @@ void type(PtySession &s, const std::string &keys) {
 }
 
 int finish(PtySession &s) {
-  while (read_some(s)) {
+  Wait wait(s.pid);
+  Turn turn;
+  while ((turn = read_some(s, wait)) == Turn::shown) {
+  }
+  if (turn != Turn::ended) {
+    ADD_FAILURE() << not_shown(s, "the end of the program",
+                               why_nothing_came(turn, s, wait) +
+                                   ": it was killed")
+                         .message();
+    if (s.pid > 0) kill(s.pid, SIGKILL);
   }
   int status = wait_exit(s.pid);
+  s.pid = -1;
   // The master still holds the terminal, so its settings are still there to
   // read after the program has closed its side.
   s.at_end = settings_or_failure(s.master);
@@ -132,4 +154,67 @@ bool same_settings(const termios &a, const termios &b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
          cfgetispeed(&a) == cfgetispeed(&b) &&
          cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string screen_now(const PtySession &s) {
+  return framed(screen_of(s.seen));
+}
+
+Turn read_some(PtySession &s, Wait &wait, int reports) {
+  for (;;) {
+    pollfd p[2] = {{s.master, POLLIN, 0}, {reports, POLLIN, 0}};
+    int ready = poll(p, reports >= 0 ? 2 : 1, wait.poll_ms());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Turn::ended;
+    if (ready == 0) {
+      if (wait.over()) return Turn::over;
+      if (wait.idle()) return Turn::idle;
+      continue;
+    }
+    if (p[0].revents != 0) {
+      char buffer[4096];
+      ssize_t n = read(s.master, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        return Turn::ended; // EIO once the program has closed its side
+      s.seen.append(buffer, static_cast<std::size_t>(n));
+      wait.shown();
+      if (s.seen.size() > output_cap) {
+        if (s.pid > 0) kill(s.pid, SIGKILL);
+        ADD_FAILURE() << "the run wrote more than " << output_cap
+                      << " bytes, far beyond any test's output: it was "
+                         "ended; what it showed is cut to its first kilobyte";
+        s.seen.resize(1024);
+        return Turn::ended;
+      }
+      return Turn::shown;
+    }
+    return Turn::report;
+  }
+}
+
+testing::AssertionResult not_shown(const PtySession &s,
+                                   const std::string &awaited,
+                                   const std::string &why) {
+  return testing::AssertionFailure()
+         << "awaited " << awaited << "; " << why << ". The screen:\n"
+         << screen_now(s) << "Its last bytes: " << last_bytes(s.seen);
+}
+
+std::string why_nothing_came(Turn turn, const PtySession &s, const Wait &wait) {
+  switch (turn) {
+  case Turn::ended: {
+    int code = -1;
+    return has_ended(s.pid, &code)
+               ? "the program ended with status " + std::to_string(code)
+               : "the program closed the terminal";
+  }
+  case Turn::idle:
+    return "the program waits for input, and has shown nothing new for " +
+           seconds(idle_ms);
+  case Turn::over:
+    return "it did not come within " + wait.lasted();
+  default:
+    return "the wait was cut short";
+  }
 }

@@ -7,22 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// A redirected run: in a process group of its own, so that a run past the
-// cap can be ended with all it started; without an environment of its own,
-// an xterm in UTF-8.
-Launch redirected(int in, int out, const std::vector<std::string> &environment,
-                  const std::vector<std::string> &arguments = {}) {
-  Launch launch;
-  launch.arguments = arguments;
-  launch.environment = environment.empty() ? plain_environment : environment;
+// `launch` as a redirected run on the input `in` (closed if -1): in a
+// process group of its own, so that a hung run or one past the cap can be
+// ended with all it started; without an environment of its own, an xterm
+// in UTF-8.
+Launch redirected(Launch launch, int in) {
   launch.in = in < 0 ? closed_fd : in;
-  launch.out = out;
   launch.own_group = true;
+  if (launch.environment.empty()) launch.environment = plain_environment;
   return launch;
 }
 
@@ -43,74 +41,114 @@ int input_file(std::string_view input) {
   return in;
 }
 
-// Reads the output of the run `pid` until it ends, or until it passes the
-// cap; then the run is ended, the test fails and only the start is kept, so
-// that the checks that follow do not print megabytes.
-std::string collect(int fd, pid_t pid) {
-  std::string text;
+// Reads the run `pid`'s standard output and error from the pipes `out` and
+// `err` (-1 where one is not kept) into `outcome` until both are closed, or
+// the run has ended and what it wrote is read: another process may hold
+// them open (wine's own, started by the run). A run that neither reads nor
+// writes for wait_ms is taken as hung, and one that writes past the cap as
+// writing forever: either is ended with all it started and the test fails;
+// of a run past the cap only the start of the output is kept, so that the
+// checks that follow do not print megabytes.
+void collect(int out, int err, pid_t pid, Outcome &outcome) {
+  Progress progress(pid);
+  pollfd p[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string *kept[2] = {&outcome.output, &outcome.error};
   char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > output_cap) {
+  bool gone = false; // the run has ended: what is left is read, not awaited
+  while (p[0].fd >= 0 || p[1].fd >= 0) {
+    // Long enough to look at the run seldom, short enough to see a hang.
+    int ready = poll(p, 2, gone ? 0 : 500);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && gone) break;
+    if (ready == 0 && has_ended(pid)) {
+      gone = true;
+      continue;
+    }
+    if (ready == 0 && progress.stalled()) {
+      if (pid > 0) kill(-pid, SIGKILL);
+      ADD_FAILURE() << "awaited the end of the run; it neither read nor "
+                       "wrote for "
+                    << seconds(wait_ms) << ": it was ended. Its output ended "
+                    << "with " << last_bytes(outcome.output);
+      break;
+    }
+    for (int k = 0; k < 2 && ready > 0; ++k) {
+      if (p[k].fd < 0 || p[k].revents == 0) continue;
+      ssize_t n = read(p[k].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(p[k].fd);
+        p[k].fd = -1;
+        continue;
+      }
+      kept[k]->append(buffer, static_cast<std::size_t>(n));
+    }
+    if (outcome.output.size() + outcome.error.size() > output_cap) {
       if (pid > 0) kill(-pid, SIGKILL);
       ADD_FAILURE() << "the run wrote more than " << output_cap
                     << " bytes, far beyond any test's output: it was ended; "
                        "its output is cut to its first kilobyte";
-      text.resize(1024);
+      outcome.output.resize(std::min<std::size_t>(outcome.output.size(), 1024));
       break;
     }
-    text.append(buffer, static_cast<std::size_t>(n));
   }
-  close(fd);
-  return text;
+  for (const pollfd &left : p)
+    if (left.fd >= 0) close(left.fd);
 }
 
-// Runs `launch` once with its output into a pipe, kept in the returned
-// text, or into `launch.out` where that is set; `status` gets how it ended.
-std::string run_once(Launch launch, int &status) {
-  int out[2] = {-1, -1};
+// Runs `launch` once; its standard output and error go into pipes, kept in
+// the outcome, unless `launch` says where they go.
+Outcome run_once(Launch launch) {
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
   if (launch.out < 0) {
     make_pipe(out);
     launch.out = out[1];
   }
-  pid_t pid = start(launch);
-  std::string output;
-  if (out[1] >= 0) {
-    close(out[1]);
-    output = collect(out[0], pid);
+  if (launch.err < 0) {
+    make_pipe(err);
+    launch.err = err[1];
   }
-  status = wait_exit(pid);
-  return output;
+  pid_t pid = start(launch);
+  for (int end : {out[1], err[1]})
+    if (end >= 0) close(end);
+  Outcome outcome;
+  collect(out[0], err[0], pid, outcome);
+  outcome.status = wait_exit(pid);
+  return outcome;
 }
 
 // Runs `launch` as run_once does. Under wine a start now and then fails
 // before the program runs: wine ends with status 1 having written nothing,
 // which hockey.exe never does, its greeting coming before any end. Such a
-// start is made again, twice at the most, the input from its start.
-std::string run_collected(const Launch &launch, int &status) {
-  std::string output = run_once(launch, status);
-#ifdef HOCKEY_WINE
-  for (int again = 0;
-       again < 2 && launch.out < 0 && status == 1 && output.empty(); ++again) {
-    if (launch.in >= 0) lseek(launch.in, 0, SEEK_SET);
-    output = run_once(launch, status);
+// start is made again, twice at the most, the input from where it stood.
+Outcome run_collected(const Launch &launch) {
+#ifndef HOCKEY_WINE
+  return run_once(launch);
+#else
+  const off_t input_at = launch.in >= 0 ? lseek(launch.in, 0, SEEK_CUR) : -1;
+  Outcome outcome = run_once(launch);
+  for (int again = 0; again < 2 && launch.out < 0 && outcome.status == 1 &&
+                      outcome.output.empty();
+       ++again) {
+    if (input_at >= 0) lseek(launch.in, input_at, SEEK_SET);
+    outcome = run_once(launch);
   }
+  return outcome;
 #endif
-  return output;
 }
 
 } // namespace
 
-Outcome run_hockey(std::string_view input,
-                   const std::vector<std::string> &environment) {
+Outcome run_redirected(const Launch &launch, std::string_view input) {
   int in = input_file(input);
-  Outcome outcome;
-  outcome.output =
-      run_collected(redirected(in, -1, environment), outcome.status);
+  Outcome outcome = run_collected(redirected(launch, in));
   close(in);
   return outcome;
+}
+
+Outcome run_hockey(std::string_view input,
+                   const std::vector<std::string> &environment) {
+  return run_hockey_args({}, input, environment);
 }
 
 Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
@@ -129,10 +167,10 @@ Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
   int report_fd = mkostemp(report.data(), O_CLOEXEC);
   if (report_fd < 0)
     ADD_FAILURE() << "creating " << report << ": " << std::strerror(errno);
-  Launch launch = redirected(input[0], output_fd, {});
+  Launch launch;
+  launch.out = output_fd;
   launch.peak_report = report;
-  Outcome outcome;
-  outcome.output = run_collected(launch, outcome.status);
+  Outcome outcome = run_collected(redirected(launch, input[0]));
   close(input[0]);
   char kib[32] = {};
   if (report_fd >= 0 && read(report_fd, kib, sizeof kib - 1) > 0)
@@ -144,25 +182,16 @@ Outcome run_hockey_fed(const std::function<void(int fd)> &feed, int output_fd) {
 }
 
 Outcome run_hockey_with(int input_fd) {
-  Outcome outcome;
-  outcome.output = run_collected(redirected(input_fd, -1, {}), outcome.status);
-  return outcome;
+  return run_collected(redirected({}, input_fd));
 }
 
-Invoked run_hockey_args(const std::vector<std::string> &arguments,
+Outcome run_hockey_args(const std::vector<std::string> &arguments,
                         std::string_view input,
                         const std::vector<std::string> &environment,
                         int output_fd) {
-  int in = input_file(input);
-  int err = memfd_create("error", MFD_CLOEXEC);
-  if (err < 0)
-    ADD_FAILURE() << "making the error file: " << std::strerror(errno);
-  Launch launch = redirected(in, output_fd, environment, arguments);
-  launch.err = err;
-  Invoked invoked;
-  invoked.output = run_collected(launch, invoked.status);
-  invoked.error = file_contents(err);
-  close(in);
-  close(err);
-  return invoked;
+  Launch launch;
+  launch.arguments = arguments;
+  launch.environment = environment;
+  launch.out = output_fd;
+  return run_redirected(launch, input);
 }

@@ -40,8 +40,11 @@ file(CHMOD ${wine_hockey} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
 add_executable(hockey_wine_tests
   ${hockey_wine_test_files}
   harness/launch.cpp
+  harness/locales.cpp
   harness/pty_session.cpp
   harness/redirected_run.cpp
+  harness/screen.cpp
+  harness/wait.cpp
   windows/wine_console_test.cpp
 )
 target_link_libraries(hockey_wine_tests PRIVATE

@@ -7,8 +7,10 @@
 // itself or by Ctrl-C.
 #include "dialogue.h"
 #include "layout_check.h"
+#include "messages.h"
 #include "pty_session.h"
 #include "redirected_run.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -42,129 +44,43 @@ std::string trimmed(const std::string &text) {
 const std::string numbers =
     utf8(altura + "\n" + peso + "\n" + golos + "\n" + pres + "\n" + pen + "\n" +
          factor + "\n" + trimmed(cont) + "\n");
-const std::string prima_enter = "Prima Enter para sair.\n";
 
 // Rui's report as a console of 80 columns shows it: laid out to 79.
 std::string laid_out_report(const std::string &nome) {
   return utf8(at_80_columns(example_report(nome))) + "\n";
 }
 
-// What the terminal shows now: wine draws the console on it with control
-// sequences of its own (the cursor moved, rows erased, the cursor hidden and
-// shown), played here on a screen of `columns` by `rows` characters that
-// scrolls at its foot. Its rows are given from the top, blanks at their ends
-// and blank rows at the foot left out, each row ended by a line end.
-std::string shown(const std::string &seen, std::size_t columns = 80,
-                  std::size_t rows = 25) {
-  using Row = std::vector<std::string>; // a UTF-8 character a cell
-  std::vector<Row> screen(rows, Row(columns, " "));
-  std::size_t y = 0, x = 0;
-  bool wrap = false; // the last column was written: the next character wraps
-  auto line_feed = [&] {
-    if (y + 1 < rows) {
-      ++y;
-      return;
-    }
-    screen.erase(screen.begin());
-    screen.emplace_back(columns, " ");
-  };
-  for (std::size_t k = 0; k < seen.size(); ++k) {
-    char c = seen[k];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r')
-        x = 0;
-      else
-        line_feed();
-      wrap = false;
-      continue;
-    }
-    if (c == '\033' && k + 1 < seen.size() && seen[k + 1] == '[') {
-      std::size_t end = k + 2;
-      while (end < seen.size() && (seen[end] < '@' || seen[end] > '~')) ++end;
-      if (end == seen.size()) break;
-      std::string p = seen.substr(k + 2, end - k - 2);
-      std::size_t n = p.empty() || p[0] == '?' ? 1 : std::stoul(p);
-      std::size_t semicolon = p.find(';');
-      switch (seen[end]) {
-      case 'H':
-        y = std::min(rows, n) - 1;
-        x = semicolon == std::string::npos
-                ? 0
-                : std::min(columns, std::stoul(p.substr(semicolon + 1))) - 1;
-        break;
-      case 'C':
-        x = std::min(columns - 1, x + n);
-        break;
-      case 'D':
-        x = n > x ? 0 : x - n;
-        break;
-      case 'A':
-        y = n > y ? 0 : y - n;
-        break;
-      case 'B':
-        y = std::min(rows - 1, y + n);
-        break;
-      case 'K':
-        for (std::size_t at = x; at < columns; ++at) screen[y][at] = " ";
-        break;
-      case 'J':
-        if (p == "2")
-          for (Row &r : screen) r.assign(columns, " ");
-        break;
-      }
-      wrap = false;
-      k = end;
-      continue;
-    }
-    std::size_t size = 1;
-    while (k + size < seen.size() &&
-           (static_cast<unsigned char>(seen[k + size]) & 0xC0) == 0x80)
-      ++size;
-    if (wrap) {
-      x = 0;
-      line_feed();
-      wrap = false;
-    }
-    screen[y][x] = seen.substr(k, size);
-    k += size - 1;
-    if (x + 1 < columns)
-      ++x;
-    else
-      wrap = true;
-  }
-  std::vector<std::string> lines;
-  for (const Row &r : screen) {
-    std::string line;
-    for (const std::string &cell : r) line += cell;
-    lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  std::string text;
-  for (const std::string &line : lines) text += line + "\n";
-  return text;
+// The last word of `prompt`, which a row of the screen shows whole however
+// wine draws the row: the sign that the prompt has come.
+std::string last_word(const std::string &prompt) {
+  std::string text = trimmed(prompt);
+  return text.substr(text.rfind(' ') + 1);
 }
 
 // Waits for the name prompt and for wine's console to take the keys: it
 // sets the terminal raw a moment after the program's first output, and
 // keys typed before would be echoed and translated by the terminal itself.
-bool ready(PtySession &s) {
-  if (!read_until(s, "jogador:")) return false;
-  for (int ms = 0; ms < hang_ms; ++ms) {
+testing::AssertionResult ready(PtySession &s) {
+  testing::AssertionResult prompted = read_until(s, last_word(name_prompt(1)));
+  if (!prompted) return prompted;
+  for (Wait wait(-1); !wait.over(); usleep(1000)) {
     termios t{};
-    if (tcgetattr(s.master, &t) == 0 && (t.c_lflag & ECHO) == 0) return true;
-    usleep(1000);
+    if (tcgetattr(s.master, &t) == 0 && (t.c_lflag & ECHO) == 0)
+      return testing::AssertionSuccess();
   }
-  return false;
+  return not_shown(s, "wine's console to set the terminal raw",
+                   "it did not within " + seconds(wait_ms));
 }
 
 // Starts the program on a pseudo-terminal as `start` says, and waits until
 // it can be typed at.
-bool start(PtySession &s, const PtyStart &start) {
+testing::AssertionResult start(PtySession &s, const PtyStart &start) {
   s = start_on_pty_with(start);
   return ready(s);
 }
 
-bool start(PtySession &s, const std::vector<std::string> &environment) {
+testing::AssertionResult start(PtySession &s,
+                               const std::vector<std::string> &environment) {
   PtyStart p;
   p.environment = environment;
   return start(s, p);
@@ -174,7 +90,7 @@ bool start(PtySession &s, const std::vector<std::string> &environment) {
 void answer(PtySession &s, const std::string &line, const std::string &next) {
   std::size_t from = s.seen.size();
   type(s, line + "\r");
-  ASSERT_TRUE(read_until(s, next, from)) << shown(s.seen);
+  ASSERT_TRUE(read_until(s, next, from));
 }
 
 // Types the last answer of a run started in a console of its own, checks
@@ -184,10 +100,10 @@ int last_answer(PtySession &s, const std::string &line,
                 const std::string &screen) {
   std::size_t from = s.seen.size();
   type(s, line + "\r");
-  EXPECT_TRUE(read_until(s, "Prima Enter para sair.", from)) << shown(s.seen);
+  EXPECT_TRUE(read_until(s, prima_enter, from));
   usleep(200 * 1000);
   EXPECT_EQ(waitpid(s.pid, nullptr, WNOHANG), 0) << "it waits for Enter";
-  EXPECT_EQ(shown(s.seen), screen);
+  EXPECT_EQ(screen_of(s.seen), screen);
   type(s, "\r");
   return finish(s);
 }
@@ -195,36 +111,40 @@ int last_answer(PtySession &s, const std::string &line,
 TEST(Console, BannerPromptsAndReportShowWithAccents) {
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
-  answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
-  EXPECT_EQ(shown(s.seen), utf8(banner + name_prompt(1)) +
-                               "Rui 25 180 75 10 20 8 1\n" + utf8(idade) +
-                               "\n" + numbers);
+  answer(s, "Rui 25 180 75 10 20 8 1", last_word(cont));
+  EXPECT_EQ(screen_of(s.seen), utf8(banner + name_prompt(1)) +
+                                   "Rui 25 180 75 10 20 8 1\n" + utf8(idade) +
+                                   "\n" + numbers);
   // The clear leaves the report alone at the top of the screen, and the
   // window, the program's own, waits.
-  EXPECT_EQ(last_answer(s, "1", laid_out_report("Rui") + prima_enter), 0);
+  EXPECT_EQ(last_answer(s, "1", laid_out_report("Rui") + prima_enter + "\n"),
+            0);
   EXPECT_EQ(s.seen.find("\033[2J"), std::string::npos) << "no clear sequence";
 }
 
 TEST(Console, TypedAccentedNameComesBackInTheReport) {
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
-  answer(s, "JoãoÇé 25 180 75 10 20 8 1", "caracter:");
+  answer(s, "JoãoÇé 25 180 75 10 20 8 1", last_word(cont));
   EXPECT_EQ(
-      last_answer(s, "1", laid_out_report("Jo\306o\200\202") + prima_enter), 0);
+      last_answer(s, "1",
+                  laid_out_report("Jo\306o\200\202") + prima_enter + "\n"),
+      0);
 }
 
 TEST(Console, CharacterOutsideTheCodePageIsRefused) {
   // The name is asked for again, and a token holding one is no number.
   PtySession s;
   ASSERT_TRUE(start(s, console)) << s.seen;
-  answer(s, "a€ő", "jogador:");
+  answer(s, "a€ő", last_word(name_prompt(1)));
   answer(s, "Ana €25", utf8(idade));
-  answer(s, "25 180 75 10 20 8 1", "caracter:");
-  EXPECT_EQ(shown(s.seen), utf8(banner + name_prompt(1)) + "a€ő\n" +
-                               utf8(name_prompt(1)) + "Ana €25\n" +
-                               utf8(idade + "\n" + idade) +
-                               "25 180 75 10 20 8 1\n" + numbers);
-  EXPECT_EQ(last_answer(s, "1", laid_out_report("Ana") + prima_enter), 0);
+  answer(s, "25 180 75 10 20 8 1", last_word(cont));
+  EXPECT_EQ(screen_of(s.seen), utf8(banner + name_prompt(1)) + "a€ő\n" +
+                                   utf8(name_prompt(1)) + "Ana €25\n" +
+                                   utf8(idade + "\n" + idade) +
+                                   "25 180 75 10 20 8 1\n" + numbers);
+  EXPECT_EQ(last_answer(s, "1", laid_out_report("Ana") + prima_enter + "\n"),
+            0);
 }
 
 TEST(Console, RedirectedOutputNeverWaits) {
@@ -253,10 +173,9 @@ TEST(Console, FailedWriteSaysWhyOnTheConsole) {
   PtySession s = start_on_pty_with(p);
   EXPECT_EQ(finish(s), 2);
   close(full);
-  const std::string prefix = "hockey: cannot write the output: ";
-  std::string screen = shown(s.seen);
-  EXPECT_EQ(screen.rfind(prefix, 0), 0u) << screen;
-  EXPECT_GT(screen.size(), prefix.size() + 1) << screen;
+  std::string screen = screen_of(s.seen);
+  EXPECT_EQ(screen.rfind(messages::write_failure, 0), 0u) << screen;
+  EXPECT_GT(screen.size(), messages::write_failure.size() + 1) << screen;
   EXPECT_EQ(screen.find('\n'), screen.size() - 1) << screen;
 }
 
@@ -294,8 +213,9 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
     type(s, "Rui 25 180 75 10 20 8 1 0\r" + nome39 +
                 " 25 180 75 10 20 8 1 0\rZé 25 180 75 10 20 8 1 1\r");
     EXPECT_EQ(finish(s), 0);
-    EXPECT_NE(shown(s.seen).find("modes kept, status 0x0"), std::string::npos)
-        << shown(s.seen);
+    EXPECT_NE(screen_of(s.seen).find("modes kept, status 0x0"),
+              std::string::npos)
+        << screen_of(s.seen);
     // The clear left the reports alone in the window, from its first row,
     // the first line laid out to the full width like every other.
     std::string rows = file_contents(fd);
@@ -315,11 +235,11 @@ TEST(Console, ClearBlanksTheBufferInTheColoursFound) {
   e.push_back("HOCKEY_CONSOLE_COLOURS=" + std::to_string(0x1E));
   PtySession s = start_on_pty(e);
   finish(s);
-  EXPECT_NE(shown(s.seen).find(
+  EXPECT_NE(screen_of(s.seen).find(
                 "buffer: 0 marks, 0 cells in other colours, 0 escapes\n"
                 "modes kept, status 0x1\n"),
             std::string::npos)
-      << shown(s.seen);
+      << screen_of(s.seen);
 }
 
 TEST(Console, WrongArgumentClearsNothing) {
@@ -332,20 +252,18 @@ TEST(Console, WrongArgumentClearsNothing) {
     p.arguments = {argument};
     PtySession s = start_on_pty_with(p);
     int status = finish(s);
-    std::string screen = shown(s.seen);
-    EXPECT_EQ(screen.find("Vamos"), std::string::npos);
-    EXPECT_EQ(screen.find("Prima Enter"), std::string::npos);
+    std::string screen = screen_of(s.seen);
+    EXPECT_EQ(screen.find(first_word(banner)), std::string::npos);
+    EXPECT_EQ(screen.find(prima_enter), std::string::npos);
     if (std::string(argument) == "--bogus") {
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(screen,
-                "hockey: unknown option '--bogus'; see 'hockey --help'\n");
+      EXPECT_EQ(screen, messages::refusal("unknown option '--bogus'"));
     } else if (std::string(argument) == "--version") {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(screen, "hockey " HOCKEY_VERSION "\n");
     } else {
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(screen.rfind("Usage: hockey [--encoding=NAME]\n", 0), 0u)
-          << screen;
+      EXPECT_EQ(screen.rfind(messages::usage_start, 0), 0u) << screen;
       // Windows words: what the zip holds, and the console's code page.
       EXPECT_NE(screen.find("LEIAME.TXT"), std::string::npos) << screen;
       EXPECT_NE(screen.find("console's code page"), std::string::npos);
@@ -359,7 +277,7 @@ TEST(Console, WrongArgumentClearsNothing) {
 std::string status_after(const std::string &keys) {
   PtySession s = start_on_pty(watched(keys));
   finish(s);
-  std::string screen = shown(s.seen);
+  std::string screen = screen_of(s.seen);
   std::size_t at = screen.rfind("modes kept, status ");
   return at == std::string::npos ? screen : screen.substr(at + 19);
 }
@@ -379,23 +297,23 @@ TEST(Console, CtrlZLeavesTheCursorWhereTheConsoleEchoedTheLineEnd) {
   // one its own line end makes.
   PtySession s = start_on_pty(watched("\032\r"));
   finish(s);
-  EXPECT_NE(shown(s.seen).find(utf8(trimmed(name_prompt(1))) +
-                               " ^Z\n\nmodes kept, status 0x1\n"),
+  EXPECT_NE(screen_of(s.seen).find(utf8(trimmed(name_prompt(1))) +
+                                   " ^Z\n\nmodes kept, status 0x1\n"),
             std::string::npos)
-      << shown(s.seen);
+      << screen_of(s.seen);
 }
 
 TEST(Console, RunLeavesTheConsoleModesAsFound) {
   PtySession s;
   ASSERT_TRUE(start(s, watched())) << s.seen;
-  answer(s, "Rui 25 180 75 10 20 8 1", "caracter:");
+  answer(s, "Rui 25 180 75 10 20 8 1", last_word(cont));
   type(s, "1\r");
   EXPECT_EQ(finish(s), 0);
   // The console is shared with the launcher: the program does not wait.
-  EXPECT_NE(
-      shown(s.seen).find(laid_out_report("Rui") + "\nmodes kept, status 0x0\n"),
-      std::string::npos)
-      << shown(s.seen);
+  EXPECT_NE(screen_of(s.seen).find(laid_out_report("Rui") +
+                                   "\nmodes kept, status 0x0\n"),
+            std::string::npos)
+      << screen_of(s.seen);
 }
 
 TEST(Console, CtrlCEndsTheRunWithTheConsoleModesAsFound) {
@@ -404,10 +322,10 @@ TEST(Console, CtrlCEndsTheRunWithTheConsoleModesAsFound) {
   type(s, "\003");
   EXPECT_EQ(finish(s), 0);
   // STATUS_CONTROL_C_EXIT, as the system's own handler ends a run.
-  EXPECT_NE(shown(s.seen).find(utf8(trimmed(name_prompt(1))) +
-                               "\nmodes kept, status 0xc000013a\n"),
+  EXPECT_NE(screen_of(s.seen).find(utf8(trimmed(name_prompt(1))) +
+                                   "\nmodes kept, status 0xc000013a\n"),
             std::string::npos)
-      << shown(s.seen);
+      << screen_of(s.seen);
 
   // wine hands Linux the low byte of the status.
   PtySession t;
@@ -449,8 +367,9 @@ TEST(Console, LocaleEncodingWritesTheConsoleCodePage) {
     p.output_fd = out;
     PtySession s = start_on_pty_with(p);
     EXPECT_EQ(finish(s), 0);
-    EXPECT_NE(shown(s.seen).find("modes kept, status 0x0"), std::string::npos)
-        << shown(s.seen);
+    EXPECT_NE(screen_of(s.seen).find("modes kept, status 0x0"),
+              std::string::npos)
+        << screen_of(s.seen);
     EXPECT_EQ(file_contents(out),
               in_code_page(banner + player(1) + rui_report, cp));
     close(out);
@@ -472,7 +391,7 @@ TEST(Console, LocaleEncodingReadsTheConsoleCodePage) {
   PtySession s = start_on_pty_with(p);
   EXPECT_EQ(finish(s), 0);
   unlink(path.c_str());
-  std::string screen = shown(s.seen);
+  std::string screen = screen_of(s.seen);
   // The name is asked for twice; the report, after the clear, is what the
   // screen shows at the end.
   const std::string asked = utf8(trimmed(name_prompt(1)));
