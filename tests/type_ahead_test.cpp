@@ -2,11 +2,16 @@
 // the program reads it (the POSIX port's own editing, DOS, the Windows
 // console, the page): every question stands on a line of its own with the
 // answer it took, nothing shown twice, and no line of the program's wider
-// than the screen.
+// than the screen; on memory, then at a pseudo-terminal; and what was typed
+// ahead beyond the end never reaches the shell.
 #include "console.h"
 #include "dialogue.h"
 #include "evaluation.h"
+#include "launch.h"
+#include "layout_check.h"
 #include "memory_console.h"
+#include "pty_session.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +268,197 @@ TEST(TypeAhead, AnswerReadInPiecesFollowsItsQuestion) {
         EXPECT_EQ(shown[k].substr(0, start.size()), start) << shown[k];
       }
     }
+}
+
+// ---- at a pseudo-terminal
+
+// How each line of the program's texts begins.
+const std::vector<std::string> line_starts = {
+    "Digite",  "Se quiseres", "Vamos fazer", utf8(first_word(full)),
+    "A maior", " Tem"};
+
+// The lines of what the terminal showed: line ends its own, a clear
+// ending a line too; a line that begins with none of the texts' beginnings
+// is one the layout broke off the line before, at a blank, and is joined to
+// it again.
+std::vector<std::string> shown_lines(const std::string &seen) {
+  std::string text = seen;
+  std::erase(text, '\r');
+  std::vector<std::string> lines;
+  for (const std::string &piece : lines_of(text)) {
+    bool starts = std::any_of(
+        line_starts.begin(), line_starts.end(),
+        [&](const std::string &w) { return piece.rfind(w, 0) == 0; });
+    if (starts || lines.empty())
+      lines.push_back(piece);
+    else
+      lines.back() += " " + piece;
+  }
+  return lines;
+}
+
+// Whether `row`, a row of the screen, holds at most one question.
+bool one_question_at_most(const std::string &row) {
+  std::size_t n = 0;
+  for (const char *q : {"Digite", "Se quiseres"})
+    for (std::size_t at = 0; (at = row.find(q, at)) != std::string::npos; ++at)
+      ++n;
+  return n <= 1;
+}
+
+// The rows a terminal of `columns` shows of `seen`, none scrolled away.
+std::vector<std::string> rows_of(const std::string &seen, std::size_t columns) {
+  std::vector<std::string> rows;
+  std::string screen = screen_of(seen, columns, 4000);
+  for (std::size_t at = 0, end;
+       (end = screen.find('\n', at)) != std::string::npos; at = end + 1)
+    rows.push_back(screen.substr(at, end - at));
+  return rows;
+}
+
+// Checks a run that `typed` (in UTF-8) at a terminal of `columns` showed in
+// `seen`: every row of the dialogue holds a question at most; every
+// question is followed by the answer it took, `lines` (the banner's, each
+// question's with its answer, the report's); no row ends inside a word of
+// the program's texts or of the answers it shows (the terminal's echo of
+// what was typed left out, as it is the operator's); and the report is laid
+// out right.
+void expect_each_question_with_its_answer(
+    const std::string &seen, const std::string &typed, std::size_t columns,
+    std::vector<std::string> lines, const std::vector<std::string> &reports) {
+  std::size_t report = seen.rfind(clear);
+  ASSERT_NE(report, std::string::npos);
+  const std::string dialogue = seen.substr(0, report);
+  for (const std::string &row : rows_of(dialogue, columns))
+    EXPECT_TRUE(one_question_at_most(row)) << "\"" << row << "\"";
+  for (std::string &line : lines) line = utf8(line);
+  EXPECT_EQ(without_blanks(shown_lines(dialogue)), without_blanks(lines));
+  // The echo left out, every word of a row is a whole word.
+  std::string program = dialogue;
+  std::size_t at = 0;
+  for (const std::string &line : layout::split(typed, "\n")) {
+    at = program.find(line + "\r\n", at);
+    ASSERT_NE(at, std::string::npos) << "echoed: " << line;
+    program.erase(at, line.size());
+  }
+  std::string words_of_texts = typed;
+  for (const std::string &line : lines) words_of_texts += " " + line;
+  const std::vector<std::string> words = layout::split(words_of_texts, " \n:");
+  for (const std::string &row : rows_of(program, columns))
+    for (const std::string &word : layout::split(row, " :"))
+      EXPECT_NE(std::find(words.begin(), words.end(), word), words.end())
+          << "\"" << word << "\" in \"" << row << "\"";
+  layout::expect_laid_out(seen.substr(report + clear.size()), reports, columns,
+                          layout::utf8_characters, "\r\n", "A");
+}
+
+// Each case pasted at the first question, in one piece, as a terminal
+// hands a paste over, at the model terminal's widths; and the players
+// pasted a line each, the second pasted while the program writes the
+// questions the first one answers.
+TEST(TypeAhead, AtATerminalEveryQuestionStandsWithTheAnswerItTook) {
+  std::vector<Case> all = cases();
+  for (unsigned short columns : {20, 40, 80})
+    for (std::size_t k = 0; k <= all.size(); ++k) {
+      const bool racing = k == all.size(); // two lines, the second late
+      const Case &c = racing ? all[1] : all[k];
+      if (!c.text) continue;
+      SCOPED_TRACE(std::string(racing ? "a paste that arrives while a "
+                                        "question is written"
+                                      : c.what) +
+                   " at " + std::to_string(columns) + " columns");
+      PtyStart start;
+      start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+      start.columns = columns;
+      PtySession s = start_on_pty_with(start);
+      ASSERT_TRUE(read_until(s, "jogador: "));
+      const std::string typed = utf8(c.input);
+      if (racing) {
+        std::size_t second = typed.find('\n') + 1;
+        type(s, typed.substr(0, second));
+        ASSERT_TRUE(read_until(s, "Digite a idade"));
+        type(s, typed.substr(second));
+      } else {
+        type(s, typed);
+      }
+      EXPECT_EQ(finish(s), 0);
+      std::vector<std::string> lines = lines_shown(c);
+      lines.resize(lines.size() - 2); // the report's, checked as laid out
+      expect_each_question_with_its_answer(s.seen, typed, columns, lines,
+                                           {utf8(rui_report)});
+    }
+}
+
+// A whole roster pasted at once, a line a player: each question with its
+// answer, however the paste reaches the program in pieces.
+TEST(TypeAhead, TwentyFourPlayersPastedAtOnce) {
+  std::string typed;
+  std::vector<std::string> lines = {banner.substr(0, banner.size() - 1)};
+  for (int j = 1; j <= 24; ++j) {
+    const bool best = j == 24; // twice the others' score
+    const std::string nome = best ? "Z\202" : "Jogador" + std::to_string(j);
+    const std::vector<std::string> answers = {
+        "25", "180", "75", "10", "20", "8", best ? "2" : "1", "0"};
+    const std::string line = line_of(nome, answers);
+    typed += line + "\n";
+    for (const Asked &a : asked(j, line, answers))
+      lines.push_back(a.question + a.answer);
+  }
+  lines.push_back(full);
+  PtyStart start;
+  start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+  start.columns = 80;
+  PtySession s = start_on_pty_with(start);
+  ASSERT_TRUE(read_until(s, "jogador: "));
+  type(s, utf8(typed));
+  EXPECT_EQ(finish(s), 0);
+  expect_each_question_with_its_answer(
+      s.seen, utf8(typed), 80, lines,
+      {utf8(example_report("Z\202", " 2.00", "116.00"))});
+}
+
+// What was typed ahead beyond the end of the run, pasted with the answers,
+// is thrown away at the end: the shell that runs the program next reads
+// none of it, only what is typed once it asks.
+TEST(TypeAhead, WhatIsTypedBeyondTheEndNeverReachesTheShell) {
+  std::string roster;
+  for (int j = 1; j <= 24; ++j)
+    roster += "Jogador" + std::to_string(j) + " 25 180 75 10 20 8 1 0\n";
+  // More than the program takes from the terminal at once, so that some is
+  // still the terminal's at the end.
+  std::string beyond;
+  for (int k = 0; k < 40; ++k) beyond += "Xavier 25 180 75 10 20 8 1 0\n";
+  beyond += "echo LEFTOVER\n";
+  const struct {
+    const char *what;
+    std::string typed;
+  } cases[] = {
+      {"after the 24th player", roster + beyond},
+      {"after a continue answer that ends the entry",
+       "Rui 25 180 75 10 20 8 1 1\n" + beyond},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyStart start;
+    start.environment = {"TERM=xterm", "LANG=C.UTF-8", "PS1=sh> "};
+    start.prefix = {"/bin/sh", "-c", "\"$@\"; exec /bin/sh -i", "sh"};
+    PtySession s = start_on_pty_with(start);
+    ASSERT_TRUE(read_until(s, "jogador: "));
+    type(s, c.typed);
+    ASSERT_TRUE(read_until(s, "presenças."));
+    const std::size_t end = s.seen.find("presenças.");
+    ASSERT_TRUE(read_until(s, "sh> ", end)) << "the shell asks";
+    type(s, "echo MARK\n");
+    ASSERT_TRUE(read_until(s, "\r\nMARK\r\n", end));
+    type(s, "exit\n");
+    EXPECT_EQ(finish(s), 0);
+    const std::string after = s.seen.substr(end); // the report's end on
+    for (const char *leftover : {"Xavier", "LEFTOVER", "not found"})
+      EXPECT_EQ(after.find(leftover), std::string::npos)
+          << leftover << " in " << after;
+    EXPECT_EQ(after.find("\r\nMARK\r\n"), after.rfind("\r\nMARK\r\n"))
+        << "MARK once, from the command typed";
+  }
 }
 
 } // namespace

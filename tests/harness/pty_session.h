@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 struct PtySession {
@@ -33,10 +34,16 @@ PtySession start_on_pty(const std::vector<std::string> &environment);
 // How to start the program on a pseudo-terminal, beyond its environment.
 struct PtyStart {
   std::vector<std::string> environment;
+  // A command that the program runs behind, which ends by running the
+  // command after it (strace, a shell).
+  std::vector<std::string> prefix;
   std::vector<std::string> arguments; // after the program's name
   unsigned short columns = 0;         // the terminal's width; 0 sets none
   int output_fd = -1; // where standard output goes instead, if not -1
   bool iutf8 = false; // the terminal has IUTF8 set from the start
+  // Control characters set before the start, as stty sets them: each an
+  // index of c_cc (VERASE, VWERASE...) and its key.
+  std::vector<std::pair<int, cc_t>> keys;
 };
 
 // Starts the program on a new pseudo-terminal as `start` says, the terminal
@@ -62,6 +69,14 @@ int finish(PtySession &session);
 // Whether the terminal's input flags have IUTF8 set now; a terminal whose
 // flags cannot be read fails the test.
 bool has_iutf8(const PtySession &session);
+
+// `found` as the program sets it to edit the line itself: ICANON and ECHO
+// off, a key at a time (VMIN 1, VTIME 0).
+termios edited_by_the_program(termios found);
+
+// Whether the terminal is set for the program's own line editing now; a
+// terminal whose settings cannot be read fails the test.
+bool edits_the_line(const PtySession &session);
 
 // Whether the program left the terminal's settings as it found them.
 bool left_as_found(const PtySession &session);
