@@ -500,10 +500,13 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
       {"8 1 0\n", name_prompt(2)},
       {"Jo\203o 25 180 75 10 20 8 1 1\n", ""},
   };
-  // The program's words, a prompt's colon taken for a blank; what the
-  // operator typed is the terminal's echo, which the check leaves out.
+  // The program's words, a prompt's colon taken for a blank, and the
+  // answers it writes after their prompts (those taken from the rest of a
+  // line); what the operator typed is the terminal's echo, which the check
+  // leaves out.
   std::string all = banner + player(1) + player(2) + example_report("Rui") +
                     example_report("Jo\203o");
+  for (auto &l : lines) all += "\n" + l.typed;
   const std::vector<std::string> words = layout::split(utf8(all), " \n:");
   for (unsigned short columns : {20, 40, 80}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
@@ -540,7 +543,9 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
   }
 }
 
-TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
+// Three answers typed at one prompt: the echo of the line follows it, and
+// each prompt after it stands on a line of its own with the answer it took.
+TEST(TerminalLayout, AnswersTakenFromOneLineFollowTheirPrompts) {
   PtyStart start;
   start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
   PtySession s = start_on_pty_with(start);
@@ -550,8 +555,9 @@ TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
   std::size_t from = s.seen.size();
   type(s, "25 180 75\n");
   ASSERT_TRUE(read_until(s, golos, from));
-  EXPECT_EQ(s.seen.substr(from - idade.size()),
-            idade + "25 180 75\r\n" + altura + "\r\n" + peso + "\r\n" + golos);
+  EXPECT_EQ(s.seen.substr(from - idade.size()), idade + "25 180 75\r\n" +
+                                                    altura + "180\r\n" + peso +
+                                                    "75\r\n" + golos);
   type(s, "10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
 }
