@@ -58,14 +58,7 @@ PtySession started() {
 // The program with its input alone at the terminal, its output in `file`,
 // waiting for the first name with IUTF8 set for the terminal's editing.
 PtySession started_writing_to(int file) {
-  PtyStart start = xterm();
-  start.output_fd = file;
-  PtySession s = start_on_pty_with(start);
-  for (Wait wait(s.pid); !asleep_on_input(s.pid); usleep(1000))
-    if (wait.over()) {
-      ADD_FAILURE() << "the program never read its input";
-      break;
-    }
+  PtySession s = start_reading(xterm(), file);
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   return s;
 }

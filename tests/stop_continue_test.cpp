@@ -282,8 +282,7 @@ TEST(StopContinue, TerminalThatHadIutf8IsLeftAsTheOperatorSetsIt) {
   PtyStart start;
   start.environment = {"TERM=xterm"};
   start.iutf8 = true;
-  start.output_fd = out;
-  PtySession s = start_on_pty_with(start);
+  PtySession s = start_reading(start, out);
   type(s, "Rui\n");
   ASSERT_TRUE(read_until(s, "Rui\r\n"));
   termios cleared = s.found;

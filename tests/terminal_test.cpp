@@ -169,11 +169,7 @@ TEST(Terminal, InputAloneAtATerminalIsEditedByTheTerminal) {
   ASSERT_GE(out, 0);
   PtyStart start;
   start.environment = {"TERM=xterm"};
-  start.output_fd = out;
-  PtySession s = start_on_pty_with(start);
-  // It shows nothing: it is ready once it waits for the keyboard.
-  for (Wait wait(s.pid); !asleep_on_input(s.pid); usleep(1000))
-    ASSERT_FALSE(wait.over()) << "the program never read its input";
+  PtySession s = start_reading(start, out);
   type(s, "Joã\177ao\n");
   ASSERT_TRUE(read_until(s, "\r\n"));
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";

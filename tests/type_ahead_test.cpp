@@ -155,6 +155,12 @@ struct Case {
   bool text = true; // false: bytes that the program shows otherwise
 };
 
+// Rui's answers from the weight on, each after its question.
+std::vector<Asked> rui_from_peso() {
+  return {{peso, "75"}, {golos, "10"}, {pres, "20"},
+          {pen, "8"},   {factor, "1"}, {dialogue::cont, "1"}};
+}
+
 std::vector<Case> cases() {
   const std::string rui_line = line_of("Rui", with_continue(rui_answers, "0"));
   const std::string ana_line = line_of("Ana", with_continue(ana_answers, "1"));
@@ -179,34 +185,24 @@ std::vector<Case> cases() {
         {pen, "8"},
         {factor, "1"},
         {dialogue::cont, "1"}}},
-      {"refused answers in the paste",
-       "Rui abc 25 -5 180 75 10 20 8 1 1\n",
-       {{name_prompt(1), "Rui abc 25 -5 180 75 10 20 8 1 1"},
-        {idade, "abc"},
-        {idade, "25"},
-        {altura, "-5"},
-        {altura, "180"},
-        {peso, "75"},
-        {golos, "10"},
-        {pres, "20"},
-        {pen, "8"},
-        {factor, "1"},
-        {dialogue::cont, "1"}}},
+      {"refused answers in the paste", "Rui abc 25 -5 180 75 10 20 8 1 1\n",
+       std::vector<Asked>{{name_prompt(1), "Rui abc 25 -5 180 75 10 20 8 1 1"},
+                          {idade, "abc"},
+                          {idade, "25"},
+                          {altura, "-5"},
+                          {altura, "180"}} +
+           rui_from_peso()},
       // A control byte shows as terminals echo it, and a character that
       // code page 850 lacks (read as a zero byte) as ?.
       {"bytes that are no text",
        "Rui\n25 x\016y A" + zero + "b 180 75 10 20 8 1 1\n",
-       {{name_prompt(1), "Rui"},
-        {idade, "25 x\016y A" + zero + "b 180 75 10 20 8 1 1"},
-        {altura, "x^Ny"},
-        {altura, "A?b"},
-        {altura, "180"},
-        {peso, "75"},
-        {golos, "10"},
-        {pres, "20"},
-        {pen, "8"},
-        {factor, "1"},
-        {dialogue::cont, "1"}},
+       std::vector<Asked>{
+           {name_prompt(1), "Rui"},
+           {idade, "25 x\016y A" + zero + "b 180 75 10 20 8 1 1"},
+           {altura, "x^Ny"},
+           {altura, "A?b"},
+           {altura, "180"}} +
+           rui_from_peso(),
        false},
   };
 }

@@ -101,6 +101,17 @@ PtySession start_on_pty_with(const PtyStart &pty) {
   return s;
 }
 
+PtySession start_reading(PtyStart start, int file) {
+  start.output_fd = file;
+  PtySession s = start_on_pty_with(start);
+  for (Wait wait(s.pid); !asleep_on_input(s.pid); usleep(1000))
+    if (wait.over()) {
+      ADD_FAILURE() << "the program never read its input";
+      break;
+    }
+  return s;
+}
+
 testing::AssertionResult read_until(PtySession &s, const std::string &text,
                                     std::size_t from) {
   Wait wait(s.pid);

@@ -50,6 +50,11 @@ struct PtyStart {
 // set up as start_on_pty sets it up.
 PtySession start_on_pty_with(const PtyStart &start);
 
+// Starts the program as `start` says with its output in `file`, its input
+// alone at the terminal, and waits until it reads the keyboard: it shows
+// nothing there to wait for. A program that never reads fails the test.
+PtySession start_reading(PtyStart start, int file);
+
 // Reads what the terminal shows until `text` has appeared after position
 // `from` of `seen`. It fails once the program has ended, or has waited for
 // input with nothing new shown for idle_ms, or after wait_ms; the failure
