@@ -35,7 +35,10 @@ volatile std::sig_atomic_t changed;
 termios found;
 
 // The editing keys of the settings found, then the keys that signal; -1
-// for one that is disabled.
+// for one that is disabled, or that the system does not have (-1 here).
+#ifndef VWERASE
+#define VWERASE -1
+#endif
 volatile std::sig_atomic_t keys[7];
 const int key_names[7] = {VERASE, VKILL, VWERASE, VEOF, VINTR, VQUIT, VSUSP};
 // The terminal would echo a control character as ^ and its letter.
@@ -119,7 +122,7 @@ bool set_terminal() {
   }
   const termios &named = changed ? found : now;
   for (int k = 0; k < 7; ++k) {
-    cc_t key = named.c_cc[key_names[k]];
+    cc_t key = key_names[k] < 0 ? _POSIX_VDISABLE : named.c_cc[key_names[k]];
     keys[k] = key == _POSIX_VDISABLE ? -1 : key;
   }
   echoes_controls = (named.c_lflag & ECHO) != 0 && (now.c_lflag & ECHOCTL) != 0;
