@@ -201,7 +201,15 @@ TEST(Faults, FileSizeLimitIsAWriteError) {
 }
 
 // Redirected input that starts with UTF-8's byte-order mark is UTF-8,
-// whatever --encoding says; one that starts with UTF-16's is refused.
+// whatever --encoding says; one that starts with UTF-16's is refused. A
+// file's mark is read as the run starts, a pipe's at its first read, after
+// the first question.
+
+// Runs the program on `input` through a pipe.
+Outcome piped(std::string_view input) {
+  return run_hockey_fed([&](int fd) { write_all(fd, input); });
+}
+
 TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
   const std::string mark = "\xEF\xBB\xBF";
   const std::string ze = "Z\xC3\xA9 25 180 75 10 20 8 1 1\n";
@@ -212,17 +220,25 @@ TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
   Outcome utf_8 = run({}, {"--encoding=utf-8"}, mark + ze);
   EXPECT_EQ(utf_8.output, utf8(banner + player(1) + ze_report));
   EXPECT_EQ(utf_8.status, 0);
+  Outcome pipe = piped(mark + ze);
+  EXPECT_EQ(pipe.output, cp850.output);
+  EXPECT_EQ(pipe.status, 0);
   // Anywhere else the same bytes are read as code page 850 bytes.
   Outcome later = run({}, {}, "Z" + mark + " 25 180 75 10 20 8 1 1\n");
   EXPECT_NE(later.output.find("do Z\xEF\xBB\xBF com"), std::string::npos);
 }
 
-TEST(Marks, Utf16InputIsRefusedBeforeAnyPlayer) {
+TEST(Marks, Utf16FileIsRefusedBeforeAnythingIsWrittenAPipeAfterTheQuestion) {
   for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
-    Outcome ran = run({}, {}, mark + std::string("R\0u\0i\0 \0", 8));
-    EXPECT_EQ(ran.status, 2);
-    EXPECT_EQ(ran.error, utf16_input);
-    EXPECT_EQ(ran.output, banner + name_prompt(1));
+    SCOPED_TRACE(testing::PrintToString(mark));
+    const std::string input = mark + std::string("R\0u\0i\0 \0", 8);
+    Outcome file = run({}, {}, input), pipe = piped(input);
+    for (const Outcome *ran : {&file, &pipe}) {
+      EXPECT_EQ(ran->status, 2);
+      EXPECT_EQ(ran->error, utf16_input);
+    }
+    EXPECT_EQ(file.output, "");
+    EXPECT_EQ(pipe.output, banner + name_prompt(1));
   }
 }
 

@@ -30,9 +30,20 @@ const ArgumentCase argument_cases[] = {
     {{}, 0, dialogue_cp850, ""},
     {{"--help"}, 0, "<usage>", ""},
 #ifdef HOCKEY_WINE
-    {{"/?"}, 0, "<usage>", ""}, // as Windows programs have it
+    // As Windows programs have it, their switches in upper or lower case.
+    {{"/?"}, 0, "<usage>", ""},
+    {{"/h"}, 0, "<usage>", ""},
+    {{"/H"}, 0, "<usage>", ""},
+    {{"/help"}, 0, "<usage>", ""},
+    {{"/HELP"}, 0, "<usage>", ""},
+    {{"-?"}, 0, "<usage>", ""},
+    {{"/he"}, 2, "", refusal("unexpected operand '/he'")},
+    {{"/?x"}, 2, "", refusal("unexpected operand '/?x'")},
 #else
     {{"/?"}, 2, "", refusal("unexpected operand '/?'")},
+    {{"/h"}, 2, "", refusal("unexpected operand '/h'")},
+    {{"/help"}, 2, "", refusal("unexpected operand '/help'")},
+    {{"-?"}, 2, "", refusal("unknown option '-?'")},
 #endif
     {{"--help", "--bogus"}, 0, "<usage>", ""},
     {{"--encoding=utf-8", "--help"}, 0, "<usage>", ""},
@@ -99,8 +110,9 @@ TEST(Options, EachArgumentWithItsStatusAndStreams) {
 #else
     const char *elsewhere = "hockey(1)", *not_there = "LEIAME.TXT";
 #endif
-    for (const char *option : {"--encoding=NAME", "--help", "--version",
-                               "cp850", "utf-8", "locale", elsewhere})
+    for (const char *option :
+         {"--encoding=NAME", "--help", "--version", "cp850", "utf-8", "locale",
+          "written in upper or lower case", elsewhere})
       EXPECT_NE(run.output.find(option), std::string::npos) << option;
     EXPECT_EQ(run.output.find(not_there), std::string::npos);
     EXPECT_EQ(run.output.back(), '\n');
@@ -110,7 +122,8 @@ TEST(Options, EachArgumentWithItsStatusAndStreams) {
 TEST(Options, WrongArgumentAtATerminalClearsNothing) {
 #ifdef HOCKEY_WINE
   GTEST_SKIP() << "wine draws its console on the terminal with control "
-                  "sequences of its own: Console.WrongArgumentClearsNothing "
+                  "sequences of its own: "
+                  "Console.AnswersToTheOptionsWaitInAConsoleOfTheirOwn "
                   "checks this on the console";
 #endif
   for (const char *argument : {"--bogus", "--help", "--version"}) {

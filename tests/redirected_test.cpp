@@ -38,10 +38,17 @@ TEST(Redirected, FilesThatWindowsToolsWrite) {
   std::string powershell = "\xFF\xFE";
   for (char c : std::string("Rui\r\n25 180 75 10 20 8 1 1\r\n"))
     powershell += std::string{c, '\0'};
+  // A file, read at once, is refused before anything is written, as a
+  // wrong argument is.
   Outcome refused = run_hockey_args({}, powershell);
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.error, messages::utf16_input);
-  EXPECT_EQ(refused.output, banner + name_prompt(1));
+  EXPECT_EQ(refused.output, "");
+  // A pipe's writer may wait for the first question: that comes first.
+  Outcome piped = run_hockey_fed([&](int fd) { write_all(fd, powershell); });
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.error, messages::utf16_input);
+  EXPECT_EQ(piped.output, banner + name_prompt(1));
 }
 
 } // namespace

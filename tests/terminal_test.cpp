@@ -1,8 +1,9 @@
-// The program on a pseudo-terminal: UTF-8 both ways, a screen that clears,
-// the program's own line editing with the terminal's keys, and the
-// terminal left as it was found.
+// The program on a pseudo-terminal: UTF-8 both ways, a screen that clears
+// (but not for a file in UTF-16), the program's own line editing with the
+// terminal's keys, and the terminal left as it was found.
 #include "dialogue.h"
 #include "launch.h"
+#include "messages.h"
 #include "pty_session.h"
 #include "screen.h"
 
@@ -64,6 +65,22 @@ TEST(Terminal, DumbOrUnsetTermGetsNoEscapeByte) {
     EXPECT_NE(s.seen.find(greeting), std::string::npos) << "still UTF-8";
     EXPECT_NE(s.seen.find(terminal_report("Z\202")), std::string::npos);
   }
+}
+
+TEST(Terminal, Utf16FileIsRefusedWithNothingCleared) {
+  // Read from a file, shown at the terminal: the file's mark is read before
+  // anything is written, and the terminal shows the message alone.
+  int in = memfd_create("input", MFD_CLOEXEC);
+  ASSERT_TRUE(write_all(in, std::string("\xFF\xFER\0u\0i\0", 8)));
+  ASSERT_EQ(lseek(in, 0, SEEK_SET), 0);
+  PtyStart p;
+  p.environment = {"TERM=xterm"};
+  p.input_fd = in;
+  PtySession s = start_on_pty_with(p);
+  EXPECT_EQ(finish(s), 2);
+  close(in);
+  EXPECT_EQ(s.seen.find(clear), std::string::npos);
+  EXPECT_EQ(s.seen, on_terminal(messages::utf16_input));
 }
 
 TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {

@@ -12,6 +12,10 @@ extern Port open_port;
 // port says it may hold one.
 std::size_t read_port(char *buffer, std::size_t size);
 
+// Reads the input's first bufferful, and its mark, ahead of the readers, who
+// take it from the buffer as they would have read it; nothing is written.
+void read_ahead();
+
 // Whether the input began with UTF-16's byte-order mark, and so was read no
 // further than that.
 bool input_in_utf16();

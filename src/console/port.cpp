@@ -34,12 +34,15 @@ std::size_t read_first(char *buffer, std::size_t size, Mark &mark) {
 
 } // namespace
 
-void console_open(const Port &port) {
+bool console_open(const Port &port) {
   open_port = port;
   utf16_found = false;
   reset_input();
   reset_output();
   reset_layout();
+  if (port.look_for_mark && port.input_is_file) read_ahead();
+  if (utf16_found) tell(Message::utf16_input);
+  return !utf16_found;
 }
 
 void resize_output(int width) {

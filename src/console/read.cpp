@@ -394,6 +394,10 @@ void reset_input() {
   answer_from = none;
 }
 
+void read_ahead() {
+  refill();
+}
+
 void question_asked() {
   asked = dropped + tail;
 }

@@ -81,6 +81,11 @@ bool is_console(int handle, bool input) {
          (info & which) != 0;
 }
 
+bool is_file(int handle) {
+  unsigned info = 0;
+  return device_info(handle, 0x4400, info) && (info & device) == 0;
+}
+
 int open_raw_console() {
   unsigned ax = 0x3D01; // open for writing
   bool failed;

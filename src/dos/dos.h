@@ -26,6 +26,9 @@ int write_lines(int handle, const char *bytes, std::size_t size, int raw = -1);
 // that is the standard input (`input`) or the standard output.
 bool is_console(int handle, bool input);
 
+// int 21h, AX=4400h: whether the handle is a file, not a device.
+bool is_file(int handle);
+
 // int 21h, AH=3Dh then AX=4401h: the console opened for writing by a handle
 // of the program's own, in raw mode, in which DOS writes every byte as it
 // is (in cooked mode it stops at 1Ah). A handle of its own leaves the

@@ -37,7 +37,17 @@ bool same_name(const char *a, const char *b) {
   return *a == *b;
 }
 
-// The encoding that `name` stands for, in any case; false for none.
+// Whether `argument` asks for the usage: --help, or one of the edition's
+// switches.
+bool asks_for_usage(const char *argument) {
+  if (std::strcmp(argument, "--help") == 0) return true;
+  for (const char *const *s = help_switches; *s != nullptr; ++s)
+    if (same_name(argument, *s)) return true;
+  return false;
+}
+
+// The encoding that `name` stands for, in upper or lower case; false for
+// none.
 bool encoding_named(const char *name, Encoding &encoding) {
   const struct {
     const char *name;

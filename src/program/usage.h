@@ -5,5 +5,7 @@
 // The usage, as --help writes it.
 extern const char usage[];
 
-// Whether `argument` asks for the usage.
-bool asks_for_usage(const char *argument);
+// The switches that ask for the usage beside --help, in upper or lower
+// case, as commands on DOS and Windows take them there (/?, /h, /help, -?);
+// none on POSIX. Ended by a null.
+extern const char *const help_switches[];

@@ -18,6 +18,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -29,7 +30,12 @@ import screen  # noqa: E402
 
 
 def linux(program, args, data):
-    run = subprocess.run([program] + args, input=data, capture_output=True)
+    """The Linux program's output, each LF made CR LF, and its status, on
+    `data` from a file, as DOS's redirected input always is."""
+    with tempfile.TemporaryFile() as f:
+        f.write(data)
+        f.seek(0)
+        run = subprocess.run([program] + args, stdin=f, capture_output=True)
     return run.stdout.replace(b"\n", b"\r\n"), run.returncode
 
 
@@ -48,18 +54,29 @@ OPTIONS = [
 ]
 
 
+# The arguments that ask for the usage, each a case of its own: --help, and
+# as DOS's commands take them, /? and the others in upper or lower case.
+USAGE = {"HELP": "--help", "QUERY": "/?", "H": "/H", "HELPWORD": "/help",
+         "DASHQ": "-?"}
+
+
 def check_usage(work, expected, status):
-    """The failures of the two answers to --help and /?."""
-    help_text, query = (open(os.path.join(work, "OUT", expected[n][0],
-                                          n + ".TXT"), "rb").read()
-                        for n in ("HELP", "QUERY"))
-    ok = (help_text == query and status["HELP"] == status["QUERY"] == 0
+    """The failures of the answers to --help, /? and the rest: the same
+    usage from each, in CR LF lines, naming them and LEIAME.TXT."""
+    answers = {n: open(os.path.join(work, "OUT", expected[n][0],
+                                    n + ".TXT"), "rb").read() for n in USAGE}
+    help_text = answers["HELP"]
+    ok = (all(a == help_text for a in answers.values())
+          and all(status[n] == 0 for n in USAGE)
           and help_text.startswith(b"Usage: hockey [--encoding=NAME]\r\n")
           and help_text.endswith(b"\r\n")
           and help_text.count(b"\n") == help_text.count(b"\r\n")
-          and b"/?" in help_text and b"LEIAME.TXT" in help_text)
+          and b"/?" in help_text and b"LEIAME.TXT" in help_text
+          and b"/h, /help, -?" in help_text)
     if not ok:
-        print("the usage of --help and /?:\n" + help_text.decode("cp850"))
+        for n, text in answers.items():
+            print("the usage of %s, status %s:\n%s"
+                  % (USAGE[n], status[n], text.decode("cp850")))
     return 0 if ok else 1
 
 
@@ -127,10 +144,10 @@ def main():
         add("%d" % k, "", data, linux(args.program, [], data))
     for k, (linux_args, dos_args, data) in enumerate(OPTIONS):
         add("O%d" % k, dos_args, data, linux(args.program, linux_args, data))
-    # The usage is in the DOS edition's own words: --help and /? give the
-    # same, in CR LF lines, naming /? and LEIAME.TXT.
-    for usage in ("HELP", "QUERY"):
-        add(usage, "--help" if usage == "HELP" else "/?", b"", None)
+    # The usage is in the DOS edition's own words, the same for each way
+    # of asking for it.
+    for usage, argument in USAGE.items():
+        add(usage, argument, b"", None)
     lines += screen.batch_lines()
     if args.freedos:
         lines += device_lines(machine)
@@ -149,7 +166,8 @@ def main():
     failures = check_usage(work, expected, status)
     if args.freedos:
         failures += check_device(work, status)
-    del expected["HELP"], expected["QUERY"]
+    for usage in USAGE:
+        del expected[usage]
     for case, (folder, (output, code)) in expected.items():
         path = os.path.join(work, "OUT", folder, case + ".TXT")
         got = open(path, "rb").read() if os.path.exists(path) else None

@@ -33,7 +33,7 @@ def batch_lines():
         (["/M3", "/L", "/P1E"], "HOCKEY.COM < IN\\SC1.TXT > OUT\\SC6.TXT",
          "6"),
         (["/M3"], "HOCKEY.COM --bogus > OUT\\SC7.TXT", "7"),
-        (["/M3"], "HOCKEY.COM < IN\\SC8.TXT > OUT\\SC8.TXT", "8"),
+        (["/P1E"], "HOCKEY.COM < IN\\SC8.TXT > OUT\\SC8.TXT", "8"),
         (["/P1E"], "HOCKEY.COM < IN\\SC9.TXT", "9"),
     ]
     lines = []
@@ -115,14 +115,25 @@ def check(work, program):
         b"Vamos fazer a avalia\x87\xc6o dos jogadores de hockey:",
         b"Digite o nome do 1\xa7 jogador:"] and set(shown[2:]) == {b""})
     expect("4: colours kept", d["attributes"] == {0x4F})
-    # A wrong argument, input in UTF-16: the message on standard error,
-    # which DOS shows.
-    for name, args, data in (("7", ["--bogus"], b""), ("8", [], UTF16)):
-        message = subprocess.run([program] + args, input=data,
-                                 capture_output=True).stderr
-        shown = [row.rstrip(b" ") for row in read_dump(work, name)["rows"]]
-        expect(name + ": the message on the screen", message.endswith(b"\n")
-               and shown[0] == message[:-1] and set(shown[1:]) == {b""})
+    # A wrong argument: the message on standard error, which DOS shows.
+    message = subprocess.run([program, "--bogus"], capture_output=True).stderr
+    shown = [row.rstrip(b" ") for row in read_dump(work, "7")["rows"]]
+    expect("7: the message on the screen", message.endswith(b"\n")
+           and shown[0] == message[:-1] and set(shown[1:]) == {b""})
+    # A file in UTF-16 is refused before the screen is touched: the marks
+    # stand where they were, in their colours, but for the message, written
+    # where the cursor was left, at row 5, column 10.
+    message = subprocess.run([program], input=UTF16,
+                             capture_output=True).stderr.rstrip(b"\n")
+    d = read_dump(work, "8")
+    row = b"#" * 10 + message
+    row += b"#" * (80 - len(row))
+    expect("8: the screen as found but for the message",
+           d["rows"] == [b"#" * 80] * 5 + [row] + [b"#" * 80] * 19)
+    expect("8: colours kept", d["attributes"] == {0x1E})
+    expect("8: the cursor after the message", d["cursor"] == (6, 0))
+    expect("8: nothing written", os.path.getsize(
+        os.path.join(work, "OUT", "SC8.TXT")) == 0)
     for f in failures:
         print("screen " + f)
     return len(failures)

@@ -95,6 +95,7 @@ PtySession start_on_pty_with(const PtyStart &pty) {
   launch.arguments = pty.arguments;
   launch.environment = pty.environment;
   launch.terminal = slave;
+  launch.in = pty.input_fd;
   launch.out = pty.output_fd;
   s.pid = start(launch);
   close(slave);

@@ -39,6 +39,7 @@ struct PtyStart {
   std::vector<std::string> prefix;
   std::vector<std::string> arguments; // after the program's name
   unsigned short columns = 0;         // the terminal's width; 0 sets none
+  int input_fd = -1;  // where standard input comes from instead, if not -1
   int output_fd = -1; // where standard output goes instead, if not -1
   bool iutf8 = false; // the terminal has IUTF8 set from the start
   // Control characters set before the start, as stty sets them: each an

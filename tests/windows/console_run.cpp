@@ -14,9 +14,9 @@
 // written to that file. With HOCKEY_CONSOLE_COLOURS, a decimal attribute,
 // text is written in those colours and the buffer is filled with marks in
 // others before the run; after it, "buffer: N marks, M cells in other
-// colours, E escapes" counts what is left of them, and the escape
-// characters in the buffer. This process outlives Ctrl-C: its handler takes
-// the event.
+// colours, E escapes, C cells" counts what is left of them, the escape
+// characters in the buffer, and its cells. This process outlives Ctrl-C: its
+// handler takes the event.
 #include <windows.h>
 
 #include <cstdio>
@@ -148,7 +148,7 @@ bool mark_buffer(HANDLE out, WORD colours) {
 }
 
 // Counts, over the whole buffer, the marks left, the cells in colours other
-// than `colours`, and the escape characters.
+// than `colours`, the escape characters, and the cells.
 bool count_left(HANDLE out, WORD colours, char *text, std::size_t size) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) return false;
@@ -167,8 +167,9 @@ bool count_left(HANDLE out, WORD colours, char *text, std::size_t size) {
   }
   std::snprintf(text, size,
                 "\nbuffer: %lu marks, %lu cells in other colours, %lu "
-                "escapes",
-                marks, others, escapes);
+                "escapes, %lu cells",
+                marks, others, escapes,
+                static_cast<unsigned long>(info.dwSize.X) * info.dwSize.Y);
   return true;
 }
 

@@ -281,50 +281,135 @@ TEST(Console, ReportsFitTheWindowOfSeveralWidths) {
   unlink(path.c_str());
 }
 
-TEST(Console, ClearBlanksTheBufferInTheColoursFound) {
-  // The launcher fills the console's whole buffer with marks in colours of
-  // their own, and sets yellow on blue for text, as a user may have it. The
-  // program clears as cls does: no mark is left, every cell is in the
-  // colours found, and no control sequence stands in the buffer.
-  std::vector<std::string> e = watched("\032\r");
+// What the launcher counted in the console's whole buffer after the run,
+// which it had filled with marks in colours of their own (`marked`).
+struct BufferLeft {
+  unsigned long marks = 0;   // marks left
+  unsigned long others = 0;  // cells in colours other than the text's
+  unsigned long escapes = 0; // escape characters
+  unsigned long cells = 0;   // the buffer's cells
+  unsigned long status = 0;  // the run's exit status, as the launcher has it
+};
+
+// The launcher for a run on `keys`, the buffer filled with marks and the
+// text in yellow on blue, as a user may have it.
+std::vector<std::string> marked(const std::string &keys) {
+  std::vector<std::string> e = watched(keys);
   e.push_back("HOCKEY_CONSOLE_COLOURS=" + std::to_string(0x1E));
-  PtySession s = start_on_pty(e);
-  finish(s);
-  EXPECT_NE(screen_of(s.seen).find(
-                "buffer: 0 marks, 0 cells in other colours, 0 escapes\n"
-                "modes kept, status 0x1\n"),
-            std::string::npos)
-      << screen_of(s.seen);
+  return e;
 }
 
-TEST(Console, WrongArgumentClearsNothing) {
-  // The answers to the options go out before the console is set up, and
-  // the program ends at once: no clear, no wait.
-  for (const char *argument : {"--bogus", "--help", "/?", "--version"}) {
+// What the launcher reported on the screen `screen`, where what is left of
+// the marks may follow its words on their rows; a report that cannot be
+// read fails the test.
+BufferLeft buffer_left(const std::string &screen) {
+  BufferLeft left;
+  std::size_t counts = screen.rfind("buffer: ");
+  std::size_t status = screen.rfind("modes kept, status ");
+  if (counts == std::string::npos || status == std::string::npos ||
+      std::sscanf(screen.c_str() + counts,
+                  "buffer: %lu marks, %lu cells in other colours, %lu "
+                  "escapes, %lu cells",
+                  &left.marks, &left.others, &left.escapes, &left.cells) != 4 ||
+      std::sscanf(screen.c_str() + status, "modes kept, status %lx",
+                  &left.status) != 1)
+    ADD_FAILURE() << "no report of the buffer and the status: " << screen;
+  return left;
+}
+
+TEST(Console, ClearBlanksTheBufferInTheColoursFound) {
+  // The program clears as cls does: no mark is left, every cell is in the
+  // colours found, and no control sequence stands in the buffer.
+  PtySession s = start_on_pty(marked("\032\r"));
+  finish(s);
+  BufferLeft left = buffer_left(screen_of(s.seen));
+  EXPECT_EQ(left.marks, 0u);
+  EXPECT_EQ(left.others, 0u);
+  EXPECT_EQ(left.escapes, 0u);
+  EXPECT_GT(left.cells, 0u);
+  EXPECT_EQ(left.status, 1u);
+}
+
+TEST(Console, Utf16FileIsRefusedWithTheBufferAsFound) {
+  // A file that PowerShell 5's ">" wrote, shown on the console: refused
+  // before anything is written or cleared. Every mark stands where it was,
+  // in its colours, but for those that the message took, in the text's.
+  std::string path = temporary_directory() + "/hockey-input-XXXXXX";
+  int in = mkstemp(path.data());
+  ASSERT_GE(in, 0);
+  ASSERT_TRUE(write_all(in, std::string("\xFF\xFER\0u\0i\0 \0", 10)));
+  close(in);
+  std::vector<std::string> e = marked("");
+  e.push_back("HOCKEY_CONSOLE_INPUT=Z:" + path);
+  PtySession s = start_on_pty(e);
+  finish(s);
+  unlink(path.c_str());
+  // The message stands on the first row, the marks after it.
+  std::string screen = screen_of(s.seen);
+  const std::string message =
+      messages::utf16_input.substr(0, messages::utf16_input.size() - 1);
+  EXPECT_EQ(screen.rfind(message + "XXX", 0), 0u) << screen;
+  EXPECT_EQ(screen.find(first_word(banner)), std::string::npos) << screen;
+  BufferLeft left = buffer_left(screen);
+  EXPECT_EQ(left.marks + message.size(), left.cells);
+  EXPECT_EQ(left.others, left.marks);
+  EXPECT_EQ(left.escapes, 0u);
+  EXPECT_EQ(left.status, 2u);
+}
+
+TEST(Console, AnswersToTheOptionsWaitInAConsoleOfTheirOwn) {
+  // The answers to the options go out before the console is set up: no
+  // clear. Started from a shortcut or Run, the program has the console to
+  // itself, whose window would close before they could be read: each waits
+  // for Enter, as after a dialogue.
+  for (const char *argument : {"--bogus", "--help", "/?", "/h", "--version"}) {
     SCOPED_TRACE(argument);
     PtyStart p;
     p.environment = console;
     p.arguments = {argument};
     PtySession s = start_on_pty_with(p);
-    int status = finish(s);
+    ASSERT_TRUE(read_until(s, prima_enter));
+    usleep(200 * 1000);
+    EXPECT_EQ(waitpid(s.pid, nullptr, WNOHANG), 0) << "it waits for Enter";
     std::string screen = screen_of(s.seen);
+    type(s, "\r");
+    int status = finish(s);
     EXPECT_EQ(screen.find(first_word(banner)), std::string::npos);
-    EXPECT_EQ(screen.find(prima_enter), std::string::npos);
+    const std::string waits = prima_enter + "\n";
     if (std::string(argument) == "--bogus") {
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(screen, messages::refusal("unknown option '--bogus'"));
+      EXPECT_EQ(screen, messages::refusal("unknown option '--bogus'") + waits);
     } else if (std::string(argument) == "--version") {
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(screen, "hockey " HOCKEY_VERSION "\n");
+      EXPECT_EQ(screen, "hockey " HOCKEY_VERSION "\n" + waits);
     } else {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(screen.rfind(messages::usage_start, 0), 0u) << screen;
+      EXPECT_EQ(screen.substr(screen.size() - waits.size() - 2), ".\n" + waits);
       // Windows words: what the zip holds, and the console's code page.
       EXPECT_NE(screen.find("LEIAME.TXT"), std::string::npos) << screen;
       EXPECT_NE(screen.find("console's code page"), std::string::npos);
       EXPECT_EQ(screen.find("hockey(1)"), std::string::npos) << screen;
       EXPECT_EQ(screen.find("locale's"), std::string::npos) << screen;
     }
+  }
+}
+
+TEST(Console, AnswersToTheOptionsInASharedConsoleNeverWait) {
+  // Under the launcher, as from cmd: the answer, and the run ends at once.
+  for (const char *argument : {"--bogus", "/?"}) {
+    SCOPED_TRACE(argument);
+    PtyStart p;
+    p.environment = watched();
+    p.arguments = {argument};
+    PtySession s = start_on_pty_with(p);
+    EXPECT_EQ(finish(s), 0);
+    std::string screen = screen_of(s.seen);
+    EXPECT_EQ(screen.find(prima_enter), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(argument) == "/?" ? "status 0x0\n"
+                                                        : "status 0x2\n"),
+              std::string::npos)
+        << screen;
   }
 }
 

@@ -56,11 +56,11 @@ bool text_mode(std::uint8_t mode) {
   return mode <= 3 || mode == 7;
 }
 
-// The screen as the run finds it, made ready: in a text mode (80-column
-// colour text, mode 3, if it was not), its colours taken from under the
-// cursor, and blinking off so that those colours show as they are.
+// The screen as the run found it (`screen`), made ready once its input is
+// accepted: in a text mode (80-column colour text, mode 3, if it was not),
+// its colours taken from under the cursor, and blinking off so that those
+// colours show as they are.
 void prepare_screen() {
-  screen = bios_screen();
   if (!text_mode(screen.mode)) {
     bios_set_mode(3);
     screen = bios_screen();
@@ -89,13 +89,20 @@ int write_answer(std::string_view text) {
   return 2;
 }
 
+int end_answered(int status) {
+  return status;
+}
+
+// Input from a file is read before the screen is touched: a file in UTF-16
+// is refused with the screen as it was.
 void console_start(Encoding redirected) {
-  prepare_screen();
+  screen = bios_screen();
   bool input_is_console = is_console(0, true);
   bool output_is_console = is_console(1, false);
   Port port{};
   port.read = read_more;
   port.look_for_mark = !input_is_console;
+  port.input_is_file = is_file(0);
   port.ctrl_z_ends_input = input_is_console;
   port.write = write_output;
   port.clear = clear_bios;
@@ -104,9 +111,14 @@ void console_start(Encoding redirected) {
   // The cursor wraps as soon as a row's last column is written.
   port.width = output_is_console ? width_before_wrap(screen.columns) : 0;
   port.echo = input_is_console && output_is_console;
-  if (output_is_console) raw_console = open_raw_console();
   typed = input_is_console;
-  console_open(port);
+  if (!console_open(port)) dos_exit(2);
+  prepare_screen();
+  if (output_is_console) {
+    // Laid out to the screen made ready: a graphics mode became mode 3.
+    resize_output(width_before_wrap(screen.columns));
+    raw_console = open_raw_console();
+  }
 }
 
 // A read error, or input in UTF-16, is told once the players entered are

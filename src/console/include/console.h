@@ -36,6 +36,12 @@ void console_end();
 // has been told why the output could not be written.
 int write_answer(std::string_view text);
 
+// Ends a run that answered an option, or refused an argument, with `status`,
+// the console unopened: where the program has a console window of its own,
+// which would close with it before the answer could be read, it first waits
+// for Enter, as after a dialogue. Returns `status`.
+int end_answered(int status);
+
 // Blanks the screen and puts the cursor at the top-left, where there is one.
 void clear_screen();
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +78,10 @@ void write_output(const char *bytes, std::size_t size) {
 
 } // namespace
 
+int end_answered(int status) {
+  return status;
+}
+
 int write_answer(std::string_view text) {
   ignore_write_signals();
   int error = write_fully(1, text.data(), text.size());
@@ -92,6 +97,8 @@ void console_start(Encoding redirected) {
   port.write = write_output;
   bool input_is_terminal = is_terminal(0), output_is_terminal = is_terminal(1);
   port.look_for_mark = !input_is_terminal;
+  struct stat input;
+  port.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
   describe_streams(port, input_is_terminal, output_is_terminal, redirected);
   const char *term = std::getenv("TERM");
   port.control_sequences = output_is_terminal && term != nullptr &&
@@ -109,7 +116,8 @@ void console_start(Encoding redirected) {
     start_editing(read_more, write_output, port.input);
     port.read = read_typed;
   }
-  console_open(port);
+  if (!console_open(port))
+    _exit(2); // a file in UTF-16: no terminal to put back
 }
 
 void console_end() {

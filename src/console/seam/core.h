@@ -6,8 +6,11 @@
 
 #include "port.h"
 
-// Starts the console on `port`, with empty buffers.
-void console_open(const Port &port);
+// Starts the console on `port`, with empty buffers; where its input is a
+// file (Port::input_is_file), reads the file's start. False where that start
+// is UTF-16's byte-order mark, which has then been told: the port ends the
+// run there, status 2, nothing written to the output, the screen as it was.
+bool console_open(const Port &port);
 
 // Writes out the pending output.
 void flush_output();

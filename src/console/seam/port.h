@@ -49,6 +49,12 @@ struct Port {
   // UTF-8's is skipped and makes the input UTF-8 whatever the port said;
   // UTF-16's ends the input at once.
   bool look_for_mark = false;
+  // That input is a file, whose reads never wait for a writer: its start is
+  // read as the console opens, so that a file in UTF-16 is refused before
+  // anything is written or cleared. Input that may wait, such as a pipe, is
+  // first read where the dialogue waits for it, after the first question
+  // has gone out for a writer that waits to see it.
+  bool input_is_file = false;
   // The input is typed at a DOS or Windows console, where Ctrl-Z at the
   // start of a line ends it: a line that begins with 0x1A, or a read of no
   // bytes (FreeDOS), its line end echoed either way.

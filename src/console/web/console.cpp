@@ -61,6 +61,10 @@ int write_answer(std::string_view text) {
   return 0;
 }
 
+int end_answered(int status) {
+  return status;
+}
+
 void console_start(Encoding) {
   Port port{};
   port.read = read_page;

@@ -4,7 +4,8 @@
 // in the character set --encoding names, with no text-mode translation of
 // line ends or of Ctrl-Z. What the console can do is decided here, once, at
 // start. A console of the program's own (started from Explorer) waits for
-// Enter at the end, so that the report stays on the screen.
+// Enter at the end, so that the report, the help or a message stays on the
+// screen.
 #include "console.h"
 #include "core.h"
 #include "cp850.h"
@@ -130,11 +131,18 @@ void clear_console() {
   SetConsoleCursorPosition(output, {0, 0});
 }
 
-// Whether the console is the program's alone, as when Explorer, a shortcut
-// or Run started it: its window closes as the program ends.
-bool own_console() {
+// Whether the program reads and writes a console that is its alone, as when
+// Explorer, a shortcut or Run started it: its window closes as the program
+// ends.
+bool own_console(bool input_is_console, bool output_is_console) {
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1;
+  return input_is_console && output_is_console &&
+         GetConsoleProcessList(processes, 2) == 1;
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
 }
 
 // Keeps the window open until Enter is pressed or the console goes.
@@ -158,12 +166,23 @@ int write_answer(std::string_view text) {
   return 2;
 }
 
+// The help, the version or a wrong argument's message stays in a window of
+// the program's own until Enter is pressed. Its input is then the console,
+// so the console opens on it with nothing read or cleared.
+int end_answered(int status) {
+  if (own_console(is_console(GetStdHandle(STD_INPUT_HANDLE)),
+                  is_console(GetStdHandle(STD_OUTPUT_HANDLE)))) {
+    console_start();
+    wait_for_enter();
+  }
+  return status;
+}
+
 void console_start(Encoding redirected) {
   input = GetStdHandle(STD_INPUT_HANDLE);
   output = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode;
-  bool input_is_console = GetConsoleMode(input, &mode) != 0;
-  bool output_is_console = GetConsoleMode(output, &mode) != 0;
+  bool input_is_console = is_console(input);
+  bool output_is_console = is_console(output);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (output_is_console && GetConsoleScreenBufferInfo(output, &info))
     colours = info.wAttributes;
@@ -173,13 +192,14 @@ void console_start(Encoding redirected) {
   Port port{};
   port.read = input_is_console ? read_console : read_file;
   port.look_for_mark = !input_is_console; // a file Notepad or PowerShell wrote
+  port.input_is_file = GetFileType(input) == FILE_TYPE_DISK;
   port.ctrl_z_ends_input = input_is_console;
   port.write = output_is_console ? write_console : write_file;
   port.clear = output_is_console ? clear_console : nullptr;
   describe_streams(port, input_is_console, output_is_console, redirected);
-  console_open(port);
+  if (!console_open(port)) ExitProcess(2); // a file in UTF-16
   typed = input_is_console;
-  waits = input_is_console && output_is_console && own_console();
+  waits = own_console(input_is_console, output_is_console);
 }
 
 // A read error, or input in UTF-16, is told once the players entered are
