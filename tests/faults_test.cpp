@@ -126,13 +126,16 @@ TEST(Injected, PollThatCanPassIsRetriedAndAnyOtherIsAReadError) {
 }
 
 // The program at a terminal behind `prefix`, answering one player: what
-// the terminal showed and its settings at the end.
-PtySession at_a_terminal(const std::vector<std::string> &prefix) {
+// the terminal showed and its settings at the end; and whether the program
+// had the terminal set for its own editing while it read.
+PtySession at_a_terminal(const std::vector<std::string> &prefix,
+                         bool *edited = nullptr) {
   PtyStart start;
   start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
   start.prefix = prefix;
   PtySession s = start_on_pty_with(start);
   EXPECT_TRUE(read_until(s, utf8(name_prompt(1))));
+  if (edited != nullptr) *edited = edits_the_line(s);
   type(s, one_player);
   EXPECT_EQ(finish(s), 0);
   return s;
@@ -141,8 +144,9 @@ PtySession at_a_terminal(const std::vector<std::string> &prefix) {
 // Every call the program makes on its terminal (ioctl: whether a stream is
 // a terminal, its settings read and set, its width, its foreground group,
 // the discarding of what was typed ahead), interrupted in turn: each is
-// made again, and the run is the one without the fault, its screen the
-// same and the terminal left as found.
+// made again, and the run is the one without the fault, the terminal set
+// for the program's own editing while it reads, its screen the same and
+// the terminal left as found.
 TEST(Injected, InterruptedTerminalCallsAreMadeAgain) {
   NEED_STRACE();
   const std::string calls = temporary_directory() + "/hockey-ioctl-calls";
@@ -158,8 +162,10 @@ TEST(Injected, InterruptedTerminalCallsAreMadeAgain) {
   const PtySession plain = at_a_terminal({});
   for (long when = 1; when <= count; ++when) {
     SCOPED_TRACE("the ioctl call " + std::to_string(when));
+    bool edited = false;
     PtySession s = at_a_terminal(
-        injecting({"ioctl:error=EINTR:when=" + std::to_string(when)}));
+        injecting({"ioctl:error=EINTR:when=" + std::to_string(when)}), &edited);
+    EXPECT_TRUE(edited);
     EXPECT_EQ(s.seen, plain.seen);
     EXPECT_TRUE(left_as_found(s));
   }
