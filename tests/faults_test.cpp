@@ -1,12 +1,14 @@
-// Faults made on purpose, redirected: reads and writes that fail under
+// Faults made on purpose: reads, writes and terminal calls that fail under
 // strace's fault injection, a reader that has gone, a limit on a file's
 // size. No failure passes for success, and none that can pass fails.
 #include "dialogue.h"
 #include "messages.h"
+#include "pty_session.h"
 #include "redirected_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -121,6 +123,52 @@ TEST(Injected, PollThatCanPassIsRetriedAndAnyOtherIsAReadError) {
       run(injecting({again, "poll,ppoll:error=EINVAL:when=1"}), {}, one_player);
   EXPECT_EQ(ran.status, 2);
   EXPECT_EQ(ran.error, read_failure + "Invalid argument\n");
+}
+
+// The program at a terminal behind `prefix`, answering one player: what
+// the terminal showed and its settings at the end; and whether the program
+// had the terminal set for its own editing while it read.
+PtySession at_a_terminal(const std::vector<std::string> &prefix,
+                         bool *edited = nullptr) {
+  PtyStart start;
+  start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+  start.prefix = prefix;
+  PtySession s = start_on_pty_with(start);
+  EXPECT_TRUE(read_until(s, utf8(name_prompt(1))));
+  if (edited != nullptr) *edited = edits_the_line(s);
+  type(s, one_player);
+  EXPECT_EQ(finish(s), 0);
+  return s;
+}
+
+// Every call the program makes on its terminal (ioctl: whether a stream is
+// a terminal, its settings read and set, its width, its foreground group,
+// the discarding of what was typed ahead), interrupted in turn: each is
+// made again, and the run is the one without the fault, the terminal set
+// for the program's own editing while it reads, its screen the same and
+// the terminal left as found.
+TEST(Injected, InterruptedTerminalCallsAreMadeAgain) {
+  NEED_STRACE();
+  const std::string calls = temporary_directory() + "/hockey-ioctl-calls";
+  PtySession traced = at_a_terminal(
+      {strace, "-qq", "-o", calls, "-e", "trace=ioctl", "-e", "signal=none"});
+  int listing = open(calls.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(listing, 0);
+  std::string listed = file_contents(listing);
+  close(listing);
+  unlink(calls.c_str());
+  const auto count = std::count(listed.begin(), listed.end(), '\n');
+  ASSERT_GE(count, 10) << listed;
+  const PtySession plain = at_a_terminal({});
+  for (long when = 1; when <= count; ++when) {
+    SCOPED_TRACE("the ioctl call " + std::to_string(when));
+    bool edited = false;
+    PtySession s = at_a_terminal(
+        injecting({"ioctl:error=EINTR:when=" + std::to_string(when)}), &edited);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(s.seen, plain.seen);
+    EXPECT_TRUE(left_as_found(s));
+  }
 }
 
 // A reader that has gone ends the run by SIGPIPE, quietly, as it ends the

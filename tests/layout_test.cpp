@@ -321,14 +321,15 @@ TEST(Layout, PromptsBreakAtBlanks) {
 TEST(Layout, EachPromptAfterTypeAheadStartsALine) {
   // Three answers typed on one line at the first prompt: the echoed Enter
   // puts the cursor at a line's start once; the two answers taken from
-  // what was typed ahead were echoed before, so each prompt after them
-  // starts a line of its own. Piped input is never echoed: every prompt
-  // after the first starts one.
+  // what was typed ahead were echoed before their prompts, so each is
+  // written after its prompt, and each prompt after them starts a line of
+  // its own. Piped input is never echoed, and no answer is written: every
+  // prompt after the first starts a line.
   struct {
     bool echo;
     std::string shown;
   } cases[] = {
-      {true, idade + altura + "\n" + peso + "\n" + golos},
+      {true, idade + altura + "180\n" + peso + "75\n" + golos},
       {false, idade + "\n" + altura + "\n" + peso + "\n" + golos},
   };
   for (auto &c : cases) {
@@ -372,6 +373,19 @@ TEST(Layout, QuestionIsAskedAgainAfterAStop) {
     ask_again();
     EXPECT_EQ(memory_output().substr(before), c.again) << c.terminal.width;
   }
+}
+
+TEST(Layout, GreetingIsNotAskedAgainAfterAStop) {
+  // The question is what follows the program's last line end.
+  open_memory("", 1, {.controls = true, .width = 80});
+  write_text(banner);
+  write_text("Digite o nome do ");
+  write_integer(1);
+  write_text("\247 jogador: ");
+  flush_output();
+  std::size_t before = memory_output().size();
+  ask_again();
+  EXPECT_EQ(memory_output().substr(before), "\r\033[K" + name_prompt(1));
 }
 
 TEST(Layout, RedirectedOutputGetsNothingAdded) {
@@ -486,10 +500,13 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
       {"8 1 0\n", name_prompt(2)},
       {"Jo\203o 25 180 75 10 20 8 1 1\n", ""},
   };
-  // The program's words, a prompt's colon taken for a blank; what the
-  // operator typed is the terminal's echo, which the check leaves out.
+  // The program's words, a prompt's colon taken for a blank, and the
+  // answers it writes after their prompts (those taken from the rest of a
+  // line); what the operator typed is the terminal's echo, which the check
+  // leaves out.
   std::string all = banner + player(1) + player(2) + example_report("Rui") +
                     example_report("Jo\203o");
+  for (auto &l : lines) all += "\n" + l.typed;
   const std::vector<std::string> words = layout::split(utf8(all), " \n:");
   for (unsigned short columns : {20, 40, 80}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
@@ -526,7 +543,9 @@ TEST(TerminalLayout, WholeDialogueFitsEveryWidth) {
   }
 }
 
-TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
+// Three answers typed at one prompt: the echo of the line follows it, and
+// each prompt after it stands on a line of its own with the answer it took.
+TEST(TerminalLayout, AnswersTakenFromOneLineFollowTheirPrompts) {
   PtyStart start;
   start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
   PtySession s = start_on_pty_with(start);
@@ -536,8 +555,9 @@ TEST(TerminalLayout, TypeAheadPutsEachPromptOnALineOfItsOwn) {
   std::size_t from = s.seen.size();
   type(s, "25 180 75\n");
   ASSERT_TRUE(read_until(s, golos, from));
-  EXPECT_EQ(s.seen.substr(from - idade.size()),
-            idade + "25 180 75\r\n" + altura + "\r\n" + peso + "\r\n" + golos);
+  EXPECT_EQ(s.seen.substr(from - idade.size()), idade + "25 180 75\r\n" +
+                                                    altura + "180\r\n" + peso +
+                                                    "75\r\n" + golos);
   type(s, "10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
 }

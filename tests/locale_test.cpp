@@ -52,7 +52,8 @@ std::vector<std::string> in_locale(const std::string &path,
 }
 
 // A terminal whose set has one byte a character: the texts come in it, a
-// name typed in it comes back in the report, and erase needs no IUTF8.
+// name typed in it comes back in the report, and erase takes one byte, a
+// whole character of the set.
 TEST(Locale, SingleByteTerminalReadsAndWritesItsSet) {
   for (const char *charset : {"ISO-8859-1", "IBM850"}) {
     SCOPED_TRACE(charset);
@@ -61,8 +62,9 @@ TEST(Locale, SingleByteTerminalReadsAndWritesItsSet) {
         start_on_pty(in_locale(path, std::string("pt_PT.") + charset));
     ASSERT_TRUE(read_until(s, in_charset(greeting, charset)));
     EXPECT_EQ(s.seen, clear + in_charset(greeting, charset));
-    EXPECT_FALSE(has_iutf8(s)) << "erase takes one byte, a whole character";
-    type(s, in_charset("Z\202 25 180 75 10 20 8 1\n", charset));
+    EXPECT_TRUE(edits_the_line(s));
+    EXPECT_FALSE(has_iutf8(s));
+    type(s, in_charset("Z\207\177\202 25 180 75 10 20 8 1\n", charset));
     ASSERT_TRUE(read_until(s, in_charset(cont, charset)));
     type(s, "1\n");
     EXPECT_EQ(finish(s), 0);
@@ -138,9 +140,15 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
     const std::string shown = c.latin1 ? latin1(greeting) : utf8(greeting);
     ASSERT_TRUE(read_until(s, shown));
     EXPECT_EQ(s.seen, clear + shown);
-    EXPECT_EQ(has_iutf8(s), !c.latin1);
-    type(s, "\004");
-    EXPECT_EQ(finish(s), 1);
+    EXPECT_TRUE(edits_the_line(s));
+    // Erase takes a whole character of the set: two bytes of ç in UTF-8.
+    const std::string typed = "Z\207\177\202 25 180 75 10 20 8 1 1\n";
+    type(s, c.latin1 ? latin1(typed) : utf8(typed));
+    EXPECT_EQ(finish(s), 0);
+    const std::string report = report_at_80("Z\202");
+    EXPECT_NE(s.seen.find(c.latin1 ? latin1(report) : utf8(report)),
+              std::string::npos)
+        << s.seen;
   }
 }
 

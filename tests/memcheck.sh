@@ -32,4 +32,4 @@ exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
   --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
-  --gtest_filter='-Memory.*:StopContinue/*/Sigtstp*:StopContinue.EndedWhileStopped*:StopContinue.CtrlZInTheMiddle*:StopContinue.StopAfterAnswers*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*'
+  --gtest_filter='-Memory.*:StopContinue/*/Sigtstp*:StopContinue.EndedWhileStopped*:StopContinue.HalfTypedAnswerAtCtrlZ*:StopContinue.StopAtTheFirstQuestion*:StopContinue.StopAfterAnswers*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*'

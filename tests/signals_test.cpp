@@ -1,8 +1,12 @@
-// Signals at a terminal that lacks IUTF8: one the caller ignored stays
-// ignored; every one that ends the run puts IUTF8 back first and still ends
-// it; a failed write does too; and only IUTF8 is put back.
+// Signals at a terminal whose settings the run changes (ICANON and ECHO off
+// for its own line editing, or IUTF8 for the terminal's where only the
+// input is a terminal): one the caller ignored stays ignored, one it
+// blocked stays blocked; every one that ends the run puts the terminal
+// back first and still ends it; a failed write does too; and only what the
+// run changed is put back.
 #include "dialogue.h"
 #include "job_control.h"
+#include "launch.h"
 #include "messages.h"
 #include "pty_session.h"
 #include "redirected_run.h"
@@ -42,11 +46,31 @@ PtyStart xterm() {
   return start;
 }
 
+// The program at the terminal, waiting for the first name with the
+// terminal set for its own editing.
 PtySession started() {
   PtySession s = start_on_pty_with(xterm());
   EXPECT_TRUE(read_until(s, first_name));
+  EXPECT_TRUE(edits_the_line(s)) << "set while the program reads";
+  return s;
+}
+
+// The program with its input alone at the terminal, its output in `file`,
+// waiting for the first name with IUTF8 set for the terminal's editing.
+PtySession started_writing_to(int file) {
+  PtySession s = start_reading(xterm(), file);
   EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
   return s;
+}
+
+// Whether `signal` is blocked in process `pid`, as /proc says.
+bool blocked_in(pid_t pid, int signal) {
+  std::string status = file_contents(
+      open(("/proc/" + std::to_string(pid) + "/status").c_str(), O_RDONLY));
+  std::size_t at = status.find("SigBlk:");
+  if (at == std::string::npos) return false;
+  unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+  return (mask >> (signal - 1) & 1) != 0;
 }
 
 TEST(Signals, SignalTheCallerIgnoredStaysIgnored) {
@@ -88,8 +112,29 @@ TEST(Signals, CtrlZThatTheCallerIgnoredStopsNothing) {
   EXPECT_EQ(status, 0);
 }
 
+// A signal the caller blocked stays blocked for the whole run, as it does
+// redirected: SIGTERM sent meanwhile waits, and the run goes on to its
+// report.
+TEST(Signals, SignalTheCallerBlockedStaysBlocked) {
+  sigset_t term, was;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, &was);
+  PtySession s = started(); // it inherits the mask
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  // Under an emulator the process is the emulator's.
+  if (!emulated()) {
+    EXPECT_TRUE(blocked_in(s.pid, SIGTERM));
+  }
+  kill(s.pid, SIGTERM);
+  type(s, one_player);
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_TRUE(left_as_found(s));
+}
+
 // Every signal whose default ends the process, sent while the program waits
-// at the terminal: it ends the run with that signal, IUTF8 put back.
+// at the terminal: it ends the run with that signal, the terminal put back,
+// whether the program edits the line or the terminal does.
 TEST(Signals, EverySignalThatEndsTheRunPutsTheTerminalBack) {
   rlimit no_core{0, 0};
   getrlimit(RLIMIT_CORE, &no_core);
@@ -109,13 +154,18 @@ TEST(Signals, EverySignalThatEndsTheRunPutsTheTerminalBack) {
     std::erase(ending, SIGSEGV);
     std::erase(ending, SIGBUS);
   }
-  for (int signal : ending) {
-    SCOPED_TRACE(strsignal(signal));
-    PtySession s = started();
-    kill(s.pid, signal);
-    EXPECT_EQ(finish(s), 128 + signal);
-    EXPECT_TRUE(left_as_found(s));
-  }
+  int file = memfd_create("output", MFD_CLOEXEC);
+  ASSERT_GE(file, 0);
+  for (bool own_editing : {true, false})
+    for (int signal : ending) {
+      SCOPED_TRACE(std::string(strsignal(signal)) +
+                   (own_editing ? "" : ", the output in a file"));
+      PtySession s = own_editing ? started() : started_writing_to(file);
+      kill(s.pid, signal);
+      EXPECT_EQ(finish(s), 128 + signal);
+      EXPECT_TRUE(left_as_found(s));
+    }
+  close(file);
 }
 
 // A write that fails puts the terminal back: past the limit on a file's
@@ -150,20 +200,21 @@ TEST(Signals, FailedWritePutsTheTerminalBack) {
 }
 
 // What another process changes on the terminal during the run stays: only
-// IUTF8 is put back as it was found.
-TEST(Signals, OnlyIutf8IsPutBack) {
+// what the run changed is put back as it was found.
+TEST(Signals, OnlyWhatTheRunChangedIsPutBack) {
   PtySession s = started();
   termios changed{};
   ASSERT_EQ(tcgetattr(s.master, &changed), 0);
   changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL); // stty -echoctl
+  changed.c_iflag |= IXANY;                           // stty ixany
   ASSERT_EQ(tcsetattr(s.master, TCSANOW, &changed), 0);
   type(s, one_player);
   EXPECT_EQ(finish(s), 0);
   EXPECT_EQ(s.at_end.c_lflag & ECHOCTL, 0u) << "as the other process left it";
-  EXPECT_EQ(s.at_end.c_iflag & IUTF8, 0u) << "as found";
-  changed.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
-  s.found = changed;
-  EXPECT_TRUE(left_as_found(s)) << "nothing else changed";
+  EXPECT_NE(s.at_end.c_iflag & IXANY, 0u) << "as the other process left it";
+  s.found.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  s.found.c_iflag |= IXANY;
+  EXPECT_TRUE(left_as_found(s)) << "ICANON and ECHO as found, the rest kept";
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // Ctrl-Z and fg at a terminal: while the program is stopped the terminal is
-// as it was found; once it goes on, its erase takes whole UTF-8 characters
-// again, and the question being answered is asked again.
+// as it was found; once it goes on, it is set for the program's own line
+// editing again, and the question being answered is asked again, with what
+// the program had received of its answer after it.
 #include "dialogue.h"
 #include "job_control.h"
+#include "launch.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace dialogue;
 
@@ -18,11 +22,6 @@ namespace {
 // lines of its own.
 std::string terminal_report(const std::string &nome) {
   return utf8(on_terminal(at_80_columns(example_report(nome)))) + "\r\n";
-}
-
-termios with_iutf8(termios t) {
-  t.c_iflag |= IUTF8;
-  return t;
 }
 
 // How a terminal that takes control sequences shows a question asked again:
@@ -45,14 +44,17 @@ void start_at_age(Job &job) {
   ASSERT_TRUE(read_until(job, utf8(name_prompt(1))));
   termios now{};
   ASSERT_TRUE(read_job_settings(job, now));
-  EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "while it reads";
+  EXPECT_TRUE(same_settings(now, edited_by_the_program(job.found)))
+      << "while it reads";
   type(job.pty, "Rui\n");
   ASSERT_TRUE(read_until(job, idade));
 }
 
-// Stops the program by `stop` in the middle of `answer`. While it is
-// stopped, the shell may put back settings of its own, `put_back`, which
-// the program then finds.
+// Stops the program by `stop` in the middle of `answer`, once the program
+// has echoed its start. While it is stopped, the shell may put back
+// settings of its own, `put_back`, which the program then finds. Once it
+// goes on, the question comes again with the answer's start after it, and
+// the rest completes it.
 void answer_across_a_stop(Job &job, const Answer &answer, int stop,
                           const termios *put_back = nullptr) {
   std::size_t from = job.pty.seen.size();
@@ -72,8 +74,8 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
   from = job.pty.seen.size();
   ASSERT_EQ(kill(job.program, SIGCONT), 0);
   ASSERT_TRUE(next_event(job, Event::continued));
-  ASSERT_TRUE(read_until(job, asked_again(answer.prompt), from))
-      << "the question is asked again";
+  ASSERT_TRUE(read_until(job, asked_again(answer.prompt) + answer.first, from))
+      << "the question is asked again, what was typed of it after it";
   from = job.pty.seen.size();
   type(job.pty, answer.rest);
   ASSERT_TRUE(read_until(job, answer.next_prompt, from));
@@ -82,7 +84,8 @@ void answer_across_a_stop(Job &job, const Answer &answer, int stop,
                 answer.next_prompt)
       << "the same answer was awaited";
   ASSERT_TRUE(read_job_settings(job, now));
-  EXPECT_TRUE(same_settings(now, with_iutf8(job.found))) << "after continue";
+  EXPECT_TRUE(same_settings(now, edited_by_the_program(job.found)))
+      << "after continue";
 }
 
 // Enters the rest of the first player and a second one whose name needs
@@ -103,9 +106,9 @@ void finish_two_players(Job &job) {
 }
 
 // Two answers, each typed across a stop and a continue, then a second
-// player: after each stop the terminal is as found, after each continue
-// IUTF8 is set again and the question asked again, and the run ends with
-// the terminal as found.
+// player: after each stop the terminal is as found, after each continue it
+// is set for the run again and the question asked again, and the run ends
+// with the terminal as found.
 struct Stops {
   const char *name;
   int stop; // the signal that stops the program, SIGTSTP or SIGSTOP
@@ -122,7 +125,7 @@ void PrintTo(const Stops &c, std::ostream *out) {
 
 class AnswersAcrossStops : public testing::TestWithParam<Stops> {};
 
-TEST_P(AnswersAcrossStops, LeaveTheTerminalAsFoundAndSetIutf8Again) {
+TEST_P(AnswersAcrossStops, LeaveTheTerminalAsFoundAndSetItAgain) {
   const Stops &c = GetParam();
   Job job;
   ASSERT_NO_FATAL_FAILURE(start_at_age(job));
@@ -143,15 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl-Z's signal, which the program catches: it puts the terminal
         // back before it stops.
         Stops{"Sigtstp", SIGTSTP, Stops::nothing, false},
-        // A stop the program cannot catch leaves IUTF8 on; a shell puts
-        // back its own settings when its job stops, and the continue must
-        // set IUTF8 again.
+        // A stop the program cannot catch leaves the run's settings; a
+        // shell puts back its own when its job stops, and the continue
+        // must set the run's again.
         Stops{"SigstopAndTheShellPutsBackItsSettings", SIGSTOP, Stops::as_found,
               true},
         // Stopped and continued by someone other than the shell (kill
-        // -STOP, kill -CONT): IUTF8 is still set at the continue, nothing
-        // is taken as found, and the end puts back the settings found at
-        // the start, without IUTF8.
+        // -STOP, kill -CONT): the run's settings are still there at the
+        // continue, nothing is taken as found, and the end puts back the
+        // settings found at the start.
         Stops{"SigstopAndNothingPutBack", SIGSTOP, Stops::nothing, false},
         // The operator changes a setting while the program is stopped
         // (stty -echoctl): the run goes on with it, and leaves it so at the
@@ -159,31 +162,72 @@ INSTANTIATE_TEST_SUITE_P(
         Stops{"SigtstpAndASettingChanged", SIGTSTP, Stops::echoctl_off, false}),
     [](const testing::TestParamInfo<Stops> &info) { return info.param.name; });
 
-// Ctrl-Z in the middle of an answer: the terminal throws the half-typed
-// line away, and once the run goes on, the question is asked again and the
-// answer typed whole. Where the terminal has IUTF8 already, the stop is not
-// caught, and the continue still asks again.
-TEST(StopContinue, CtrlZInTheMiddleOfAnAnswerAsksTheQuestionAgain) {
-  for (tcflag_t flags : {tcflag_t{0}, tcflag_t{IUTF8}}) {
-    SCOPED_TRACE(flags != 0 ? "with IUTF8" : "without IUTF8");
+// Ctrl-Z in the middle of an answer. Typed with it, before the program
+// has received them, keys are thrown away by the terminal, as its own line
+// editing throws away a half-typed line: the question comes again alone.
+// What the program has received and shown is kept, and comes again after
+// the question, to be finished.
+TEST(StopContinue, HalfTypedAnswerAtCtrlZ) {
+  const struct {
+    const char *what;
+    std::string before, shown_again, after;
+  } cases[] = {
+      {"typed with Ctrl-Z", "7", "", "25 180 75 10 20 8 1 1\n"},
+      {"received before Ctrl-Z", "2", "2", "5 180 75 10 20 8 1 1\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
     Job job;
-    ASSERT_TRUE(start_job(job, {"TERM=xterm"}, flags));
-    ASSERT_TRUE(read_until(job, utf8(name_prompt(1))));
-    type(job.pty, "Rui\n");
-    ASSERT_TRUE(read_until(job, idade));
-    type(job.pty, "7\032");
-    ASSERT_TRUE(next_event(job, Event::stopped));
+    ASSERT_NO_FATAL_FAILURE(start_at_age(job));
     std::size_t from = job.pty.seen.size();
+    if (c.shown_again.empty()) {
+      type(job.pty, c.before + "\032");
+    } else {
+      type(job.pty, c.before);
+      ASSERT_TRUE(read_until(job, c.before, from));
+      type(job.pty, "\032");
+    }
+    ASSERT_TRUE(next_event(job, Event::stopped));
+    ASSERT_TRUE(read_until(job, "^Z", from));
+    from = job.pty.seen.size();
     ASSERT_EQ(kill(job.program, SIGCONT), 0);
     ASSERT_TRUE(next_event(job, Event::continued));
     ASSERT_TRUE(read_until(job, asked_again(idade), from));
-    type(job.pty, "25 180 75 10 20 8 1 1\n");
+    type(job.pty, c.after);
     int status = -1;
     ASSERT_TRUE(next_event(job, Event::ended, &status));
     EXPECT_EQ(status, 0);
-    EXPECT_NE(job.pty.seen.find(terminal_report("Rui")), std::string::npos)
-        << job.pty.seen;
+    const std::string shown = job.pty.seen.substr(from);
+    EXPECT_EQ(shown.rfind(asked_again(idade) + c.shown_again +
+                              c.after.substr(0, c.after.size() - 1) + "\r\n",
+                          0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find(terminal_report("Rui")), std::string::npos) << shown;
   }
+}
+
+// Ctrl-Z and fg at the first question: the question alone comes again,
+// not the greeting before it.
+TEST(StopContinue, StopAtTheFirstQuestionAsksItAlone) {
+  Job job;
+  ASSERT_TRUE(start_job(job, {"TERM=xterm"}));
+  ASSERT_TRUE(read_until(job, utf8(name_prompt(1))));
+  type(job.pty, "\032");
+  ASSERT_TRUE(next_event(job, Event::stopped));
+  ASSERT_TRUE(read_until(job, "^Z"));
+  std::size_t from = job.pty.seen.size();
+  ASSERT_EQ(kill(job.program, SIGCONT), 0);
+  ASSERT_TRUE(next_event(job, Event::continued));
+  ASSERT_TRUE(read_until(job, asked_again(utf8(name_prompt(1))), from));
+  type(job.pty, "\004");
+  ASSERT_TRUE(next_event(job, Event::ended));
+  EXPECT_EQ(job.pty.seen.substr(from, job.pty.seen.rfind("\r\n") - from),
+            asked_again(utf8(name_prompt(1))))
+      << "the question alone, once";
+  const std::string greeting = utf8(banner.substr(0, banner.size() - 1));
+  EXPECT_EQ(job.pty.seen.find(greeting), job.pty.seen.rfind(greeting))
+      << "the greeting once";
 }
 
 // Answers typed ahead are taken without a wait: a stop at the question
@@ -216,40 +260,44 @@ TEST(StopContinue, StopAfterAnswersTypedAheadAsksOnlyTheLastQuestion) {
 // Straight under forkpty the program's process group is orphaned, and the
 // system does not carry out its stop: Ctrl-Z puts the terminal back, and the
 // run must take it up again at once.
-TEST(StopContinue, StopThatIsNotCarriedOutKeepsIutf8) {
+TEST(StopContinue, StopThatIsNotCarriedOutKeepsTheRunsSettings) {
   PtySession s = start_on_pty({"TERM=xterm"});
   ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
   type(s, "\032Rui\n");
   ASSERT_TRUE(read_until(s, idade));
   termios now{};
   ASSERT_EQ(tcgetattr(s.master, &now), 0);
-  EXPECT_NE(now.c_iflag & IUTF8, 0u);
+  EXPECT_TRUE(same_settings(now, edited_by_the_program(s.found)));
   type(s, "25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_NE(s.seen.find(terminal_report("Rui")), std::string::npos) << s.seen;
 }
 
-// A terminal that had IUTF8 is the operator's to change: the run does not
-// watch it, and a continue after IUTF8 was cleared (stty -iutf8) does not
-// set it again.
+// Where the terminal edits the line itself (the output in a file) and has
+// IUTF8 already, the flag is the operator's: a continue after it was
+// cleared (stty -iutf8) does not set it again.
 TEST(StopContinue, TerminalThatHadIutf8IsLeftAsTheOperatorSetsIt) {
+  int out = memfd_create("output", MFD_CLOEXEC);
+  ASSERT_GE(out, 0);
   PtyStart start;
   start.environment = {"TERM=xterm"};
   start.iutf8 = true;
-  PtySession s = start_on_pty_with(start);
-  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
+  PtySession s = start_reading(start, out);
+  type(s, "Rui\n");
+  ASSERT_TRUE(read_until(s, "Rui\r\n"));
   termios cleared = s.found;
   cleared.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
   ASSERT_EQ(tcsetattr(s.master, TCSANOW, &cleared), 0);
-  // Pending before the answer is typed, so taken before it is read.
   ASSERT_EQ(kill(s.pid, SIGCONT), 0);
-  type(s, "Rui\n");
-  ASSERT_TRUE(read_until(s, idade));
+  type(s, "25\n");
+  ASSERT_TRUE(read_until(s, "25\r\n"));
   EXPECT_FALSE(has_iutf8(s)) << "set again by the continue";
-  type(s, "25 180 75 10 20 8 1 1\n");
+  type(s, "180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
   EXPECT_EQ(s.at_end.c_iflag & IUTF8, 0u);
-  EXPECT_NE(s.seen.find(terminal_report("Rui")), std::string::npos) << s.seen;
+  std::string output = file_contents(out);
+  close(out);
+  EXPECT_NE(output.find(rui_report), std::string::npos) << output;
 }
 
 // A stopped job that is killed, as a shell does it: SIGTERM, then SIGCONT.

@@ -1,10 +1,11 @@
 // The program on a pseudo-terminal: UTF-8 both ways, a screen that clears
-// (but not for a file in UTF-16), the terminal's own line editing, and the
-// terminal left as it was found.
+// (but not for a file in UTF-16), the program's own line editing with the
+// terminal's keys, and the terminal left as it was found.
 #include "dialogue.h"
 #include "launch.h"
 #include "messages.h"
 #include "pty_session.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -92,14 +93,61 @@ TEST(Terminal, CharacterOutsideTheCodePageAsksForTheNameAgain) {
   EXPECT_NE(s.seen.find(terminal_report("Ana")), std::string::npos);
 }
 
-TEST(Terminal, EraseRemovesAWholeAccentedCharacter) {
+// The program edits the line itself, with the keys the terminal's settings
+// name: the screen shows the line as edited, and the report the name.
+TEST(Terminal, ProgramEditsTheLineWithTheTerminalsKeys) {
+  const std::string rest = " 25 180 75 10 20 8 1";
+  const struct {
+    const char *what;
+    std::vector<std::pair<int, cc_t>> keys; // beyond a shell's
+    std::string typed, nome;
+  } cases[] = {
+      {"erase takes a whole UTF-8 character", {}, "Joã\177ao", "Joao"},
+      {"Backspace's other code erases too", {}, "Joã\010ao", "Joao"},
+      {"kill takes the line", {}, "Xyz\025Rui", "Rui"},
+      {"word-erase takes the word and the blanks after it",
+       {{VWERASE, 027}},
+       "Ana Bia \027\027Rui",
+       "Rui"},
+      {"an erase key of the operator's", {{VERASE, '#'}}, "Rux#i", "Rui"},
+      {"a kill key of the operator's", {{VKILL, 030}}, "Xyz\030Rui", "Rui"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyStart start;
+    start.environment = {"TERM=xterm"};
+    start.keys = c.keys;
+    PtySession s = start_on_pty_with(start);
+    ASSERT_TRUE(read_until(s, first_name));
+    EXPECT_TRUE(edits_the_line(s)) << "ICANON and ECHO off while it reads";
+    type(s, c.typed + rest + "\n");
+    ASSERT_TRUE(read_until(s, cont_prompt));
+    EXPECT_NE(screen_of(s.seen).find(first_name + c.nome + rest + "\n"),
+              std::string::npos)
+        << framed(screen_of(s.seen));
+    type(s, "1\n");
+    EXPECT_EQ(finish(s), 0);
+    EXPECT_TRUE(left_as_found(s));
+    EXPECT_NE(s.seen.find(terminal_report(c.nome)), std::string::npos)
+        << s.seen;
+  }
+}
+
+// A control character shows as ^ and its letter, as the terminal's own
+// echo shows it, a tab as a blank; the end key after some text hands that
+// text over as it is, without a line end.
+TEST(Terminal, EchoShowsControlCharactersAndTheEndKeyHandsTheLineOver) {
   PtySession s = start_on_pty({"TERM=xterm"});
   ASSERT_TRUE(read_until(s, first_name));
-  EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
-  type(s, "Joã\177ao 25 180 75 10 20 8 1 1\n");
+  type(s, "Rui\004");
+  ASSERT_TRUE(read_until(s, "Rui"));
+  type(s, "\t25\001\n");
+  ASSERT_TRUE(read_until(s, utf8(altura)));
+  EXPECT_NE(screen_of(s.seen).find(first_name + "Rui 25^A\n"),
+            std::string::npos)
+      << framed(screen_of(s.seen));
+  type(s, "180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
-  EXPECT_TRUE(left_as_found(s));
-  EXPECT_NE(s.seen.find(terminal_report("Joao")), std::string::npos) << s.seen;
 }
 
 TEST(Terminal, CtrlDEndsTheRun) {
@@ -122,10 +170,34 @@ TEST(Terminal, CtrlDEndsTheRun) {
 TEST(Terminal, CtrlCLeavesTheTerminalAsItWasFound) {
   PtySession s = start_on_pty({"TERM=xterm"});
   ASSERT_TRUE(read_until(s, first_name));
-  ASSERT_TRUE(has_iutf8(s));
-  type(s, "\003");
+  ASSERT_TRUE(edits_the_line(s));
+  type(s, "Rui\003");
   EXPECT_EQ(finish(s), 128 + SIGINT);
   EXPECT_TRUE(left_as_found(s));
+  EXPECT_EQ(s.seen.substr(s.seen.size() - 2), "^C")
+      << "shown as the terminal shows it";
+}
+
+// Input alone at the terminal, the output in a file: the terminal's own
+// line editing, with IUTF8 set for the run so that erase takes a whole
+// UTF-8 character, and put back at the end.
+TEST(Terminal, InputAloneAtATerminalIsEditedByTheTerminal) {
+  int out = memfd_create("output", MFD_CLOEXEC);
+  ASSERT_GE(out, 0);
+  PtyStart start;
+  start.environment = {"TERM=xterm"};
+  PtySession s = start_reading(start, out);
+  type(s, "Joã\177ao\n");
+  ASSERT_TRUE(read_until(s, "\r\n"));
+  EXPECT_TRUE(has_iutf8(s)) << "set while the program reads";
+  EXPECT_FALSE(edits_the_line(s));
+  type(s, "25 180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+  EXPECT_TRUE(left_as_found(s));
+  std::string output = file_contents(out);
+  close(out);
+  EXPECT_EQ(output.substr(output.rfind(report_opening)),
+            example_report("Joao"));
 }
 
 } // namespace

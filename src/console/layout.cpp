@@ -23,11 +23,11 @@ std::string_view Text::*straight_form = &Text::cp850;
 // the running text not yet shown on it. Columns are characters: one byte of
 // code page 850 each, whatever the output's character set.
 struct Line {
-  std::size_t column; // characters before the cursor on its line
-  std::size_t blanks; // blanks after the last word shown, not yet shown
-  char word[1024];    // the word being written, not yet shown
-  std::size_t size;   // its length
-  bool glued;         // the word's start is shown already: the rest follows it
+  std::size_t column;     // characters before the cursor on its line
+  std::size_t blanks;     // blanks after the last word shown, not yet shown
+  char word[widest_line]; // the word being written, not yet shown
+  std::size_t size;       // its length
+  bool glued; // the word's start is shown already: the rest follows it
 };
 Line line;
 
@@ -105,8 +105,10 @@ void show_pending() {
   line.blanks = 0;
 }
 
-// Running text: held a word at a time until it is known to fit.
-void lay_out(const char *text, std::size_t size) {
+// Running text: held a word at a time until it is known to fit. Returns
+// where the text's last line starts: after its last line end, if any.
+std::size_t lay_out(const char *text, std::size_t size) {
+  std::size_t last_line = 0;
   for (std::size_t k = 0; k < size; ++k) {
     char c = text[k];
     if (c == ' ' || c == '\n') {
@@ -117,6 +119,7 @@ void lay_out(const char *text, std::size_t size) {
       } else {
         line.blanks = 0; // blanks at the end of a line are not shown
         new_line();
+        last_line = k + 1;
       }
       continue;
     }
@@ -126,6 +129,7 @@ void lay_out(const char *text, std::size_t size) {
     }
     line.word[line.size++] = c;
   }
+  return last_line;
 }
 
 // The question on the screen: what the program has written since a reader
@@ -143,6 +147,7 @@ Question question;
 void start_question() {
   answer_begun_since_question = false;
   question.size = 0;
+  question_asked();
   if (line.column == 0 && line.size == 0) return;
   place_word();
   line.glued = false;
@@ -150,7 +155,13 @@ void start_question() {
   new_line();
 }
 
-void note_question(const char *text, std::size_t size) {
+// Keeps `text`, its last line from `last_line` on: a question is what
+// follows the program's last line end, so that the greeting before the
+// first one is not asked again.
+void note_question(const char *text, std::size_t size, std::size_t last_line) {
+  if (last_line > 0) question.size = 0;
+  text += last_line;
+  size -= last_line;
   std::size_t room = sizeof question.text - question.size;
   std::size_t n = size < room ? size : room;
   std::memcpy(question.text + question.size, text, n);
@@ -165,8 +176,7 @@ void note_question(const char *text, std::size_t size) {
     return;
   }
   if (answer_begun_since_question) start_question();
-  note_question(text, size);
-  lay_out(text, size);
+  note_question(text, size, lay_out(text, size));
 }
 
 } // namespace
@@ -241,6 +251,28 @@ void end_line() {
 
 void start_paragraph() {
   end_line();
+}
+
+// Each control byte as ^ and its letter, as terminals echo them, so that
+// none reaches the screen as a command; a character that code page 850
+// lacks, read as a zero byte, as ?.
+void show_answer(const char *bytes, std::size_t size) {
+  char shown[128];
+  while (size > 0) {
+    std::size_t n = 0;
+    for (; size > 0 && n + 2 <= sizeof shown; ++bytes, --size) {
+      auto c = static_cast<unsigned char>(*bytes);
+      if (c == 0) {
+        shown[n++] = '?';
+      } else if (c < 0x20 || c == 0x7F) {
+        shown[n++] = '^';
+        shown[n++] = static_cast<char>(c ^ 0x40);
+      } else {
+        shown[n++] = *bytes;
+      }
+    }
+    lay_out(shown, n);
+  }
 }
 
 // Wherever the shell left the cursor, the question stands alone on its line.

@@ -52,3 +52,13 @@ inline void answer_begun() {
 // The terminal has echoed a line end that the readers took: its cursor is
 // at the start of a line.
 void line_started();
+
+// The layout's word to the readers: a new question is being written, so
+// that all the input read so far stands on the screen above it.
+void question_asked();
+
+// Where the port echoes each line as it is read, the readers show what no
+// echo showed after its question: the bytes of an answer taken from input
+// read before the question, as they were typed (code page 850, laid out
+// like the program's text).
+void show_answer(const char *bytes, std::size_t size);

@@ -25,6 +25,16 @@ std::size_t dropped; // bytes taken and moved out of the buffer
 bool ended;
 bool line_start; // the next byte read begins a line (typed_end)
 
+// Where the port echoes each line as it reads it, and the output is laid
+// out, an answer taken from input read before its question was echoed
+// above that question: the readers show it after the question (positions
+// count from the input's start, dropped + an index into in).
+constexpr std::size_t none = ~std::size_t{0};
+bool shows_answers;
+std::size_t asked;       // the input read when the question was written
+std::size_t answer_from; // where the answer being taken starts, or none
+std::size_t shown_to;    // the readers have shown the input up to here
+
 // White space: the blank, and tab to carriage return. A table, since every
 // byte read is looked up in it.
 constexpr auto blanks = [] {
@@ -63,10 +73,56 @@ bool typed_end(const char *bytes, std::size_t size) {
   return ends;
 }
 
+// Shows the answer being taken up to `end` (a position), where it was
+// read before its question: what was read after it, the port echoed. No
+// byte is shown twice.
+void show_answer_to(std::size_t end) {
+  std::size_t from = answer_from > shown_to ? answer_from : shown_to;
+  std::size_t to = end < asked ? end : asked;
+  if (to <= from) return;
+  show_answer(in + (from - dropped), to - from);
+  shown_to = to;
+}
+
+// A reader has found where its answer starts, after the white space.
+void begin_answer() {
+  if (!shows_answers) return;
+  answer_from = dropped + head;
+}
+
+// A reader has taken its answer, or refused it: what the port did not echo
+// after the question is shown; the next question starts a line of its own.
+// Out of line, so that a redirected read pays a test and no more.
+[[gnu::noinline]] void show_rest_of_answer() {
+  show_answer_to(dropped + head);
+  answer_from = none;
+}
+
+void end_answer() {
+  if (answer_from != none) show_rest_of_answer();
+}
+
+// Where answers are shown, the one that a short reader took, from after the
+// white space that it passed over at `from`.
+[[gnu::noinline]] void show_short_answer(std::size_t from) {
+  answer_from = dropped + from + is_space(in[from]);
+  show_rest_of_answer();
+}
+
+// A short reader, which passes over no more than one byte of white space,
+// has taken its answer from `from` on.
+inline Read short_taken(std::size_t from) {
+  if (shows_answers) show_short_answer(from);
+  return Read::ok;
+}
+
 // Reads more input after what is buffered; false once input has ended. The
 // output goes out first: this is where the program waits for the keyboard.
 bool refill() {
   if (ended) return false;
+  // The answer being taken needs more than was read: what it looked at so
+  // far goes on the screen before the port's echo of what follows.
+  if (answer_from != none) show_answer_to(dropped + tail);
   dropped += head;
   std::memmove(in, in + head, tail - head);
   tail -= head;
@@ -401,98 +457,8 @@ inline bool read_short_integer(std::int16_t &value) {
   return Read::ok;
 }
 
-} // namespace
-
-void reset_input() {
-  head = tail = carried = dropped = 0;
-  in[0] = '\0';
-  ended = false;
-  line_start = true;
-}
-
-void read_ahead() {
-  refill();
-}
-
-std::size_t input_taken() {
-  return dropped + head;
-}
-
-Read read_word(char *field, std::size_t size) {
-  answer_begun();
-  if (read_short_word(field, size)) return Read::ok;
-  if (!skip_space()) return Read::end;
-  std::size_t n = 0;
-  bool fits = true;
-  do {
-    std::size_t start = head, length = take_word_bytes();
-    std::size_t room = size - 1 - n, keep = length < room ? length : room;
-    std::memcpy(field + n, in + start, keep);
-    n += keep;
-    fits = fits && length <= room;
-  } while (head == tail && refill());
-  field[n] = '\0';
-  if (!fits || std::memchr(field, '\0', n) != nullptr) return Read::refused;
-  return Read::ok;
-}
-
-void skip_word() {
-  answer_begun();
-  if (!skip_space()) return;
-  do take_word_bytes();
-  while (head == tail && refill());
-}
-
-namespace {
-
-// Any real, after white space of any length, which may have to be read.
-[[gnu::noinline]] Read read_any_real(float &value) {
-  if (!skip_space()) return Read::end;
-  if (read_short_real(value)) return Read::ok;
-  return read_long_real(value);
-}
-
-} // namespace
-
-Read read_real(float &value) {
-  answer_begun();
-  if (read_short_real(value)) return Read::ok;
-  return read_any_real(value);
-}
-
-namespace {
-
-// What follows the short reader unless it read a number not below zero:
-// any real read, where it read nothing (`taken` false), and after a number
-// below zero the question asked again and the next real read, until one is
-// not below zero. Out of line, so that the usual answer costs no more than
-// the short reader.
-[[gnu::noinline]] Read
-read_not_below_zero_further(float &value, const Text &question, bool taken) {
-  if (!taken) {
-    Read r = read_any_real(value);
-    if (r != Read::ok || !(value < 0.0f)) return r;
-  }
-  for (;;) {
-    write_repeated(question, 1 + take_short_negatives());
-    Read r = read_real(value);
-    if (r != Read::ok || !(value < 0.0f)) return r;
-  }
-}
-
-} // namespace
-
-Read read_real_not_below_zero(float &value, const Text &question) {
-  answer_begun();
-  bool taken = read_short_real(value);
-  if (taken && !(value < 0.0f)) return Read::ok;
-  return read_not_below_zero_further(value, question, taken);
-}
-
-Read read_integer(std::int16_t &value) {
-  answer_begun();
-  if (read_short_integer(value)) return Read::ok;
-  if (!skip_space()) return Read::end;
+// An integer: decimal, octal after 0, hexadecimal after 0x.
+Read take_integer(std::int16_t &value) {
   int c = peek(0);
   bool negative = c == '-';
   std::size_t k = c == '+' || c == '-';
@@ -514,4 +480,121 @@ Read read_integer(std::int16_t &value) {
                                     : v > 32767 ? 32767
                                                 : v);
   return Read::ok;
+}
+
+} // namespace
+
+void reset_input() {
+  head = tail = carried = dropped = 0;
+  in[0] = '\0';
+  ended = false;
+  line_start = true;
+  shows_answers = open_port.echo && open_port.width > 0;
+  asked = shown_to = 0;
+  answer_from = none;
+}
+
+void read_ahead() {
+  refill();
+}
+
+void question_asked() {
+  asked = dropped + tail;
+}
+
+std::size_t input_taken() {
+  return dropped + head;
+}
+
+Read read_word(char *field, std::size_t size) {
+  answer_begun();
+  std::size_t from = head;
+  if (read_short_word(field, size)) return short_taken(from);
+  if (!skip_space()) return Read::end;
+  begin_answer();
+  std::size_t n = 0;
+  bool fits = true;
+  do {
+    std::size_t start = head, length = take_word_bytes();
+    std::size_t room = size - 1 - n, keep = length < room ? length : room;
+    std::memcpy(field + n, in + start, keep);
+    n += keep;
+    fits = fits && length <= room;
+  } while (head == tail && refill());
+  end_answer();
+  field[n] = '\0';
+  if (!fits || std::memchr(field, '\0', n) != nullptr) return Read::refused;
+  return Read::ok;
+}
+
+void skip_word() {
+  answer_begun();
+  if (!skip_space()) return;
+  begin_answer();
+  do take_word_bytes();
+  while (head == tail && refill());
+  end_answer();
+}
+
+namespace {
+
+// Any real, after white space of any length, which may have to be read.
+[[gnu::noinline]] Read read_any_real(float &value) {
+  if (!skip_space()) return Read::end;
+  begin_answer();
+  Read r = read_short_real(value) ? Read::ok : read_long_real(value);
+  end_answer();
+  return r;
+}
+
+} // namespace
+
+Read read_real(float &value) {
+  answer_begun();
+  std::size_t from = head;
+  if (read_short_real(value)) return short_taken(from);
+  return read_any_real(value);
+}
+
+namespace {
+
+// What follows the short reader unless it read a number not below zero:
+// any real read, where it read nothing (`taken` false), and after a number
+// below zero the question asked again and the next real read, until one is
+// not below zero. Out of line, so that the usual answer costs no more than
+// the short reader. Where answers are shown, each refused one is shown
+// after its question, so that they are not taken many at once.
+[[gnu::noinline]] Read
+read_not_below_zero_further(float &value, const Text &question, bool taken) {
+  if (!taken) {
+    Read r = read_any_real(value);
+    if (r != Read::ok || !(value < 0.0f)) return r;
+  }
+  for (;;) {
+    write_repeated(question, 1 + (shows_answers ? 0 : take_short_negatives()));
+    Read r = read_real(value);
+    if (r != Read::ok || !(value < 0.0f)) return r;
+  }
+}
+
+} // namespace
+
+Read read_real_not_below_zero(float &value, const Text &question) {
+  answer_begun();
+  std::size_t from = head;
+  bool taken = read_short_real(value);
+  if (taken) short_taken(from);
+  if (taken && !(value < 0.0f)) return Read::ok;
+  return read_not_below_zero_further(value, question, taken);
+}
+
+Read read_integer(std::int16_t &value) {
+  answer_begun();
+  std::size_t from = head;
+  if (read_short_integer(value)) return short_taken(from);
+  if (!skip_space()) return Read::end;
+  begin_answer();
+  Read r = take_integer(value);
+  end_answer();
+  return r;
 }

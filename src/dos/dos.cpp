@@ -99,6 +99,11 @@ int open_raw_console() {
   return device_info(handle, 0x4401, info) ? handle : -1;
 }
 
+void dos_flush_keyboard() {
+  unsigned ax = 0x0C00; // AL names no function to call after the flush
+  asm volatile("int $0x21" : "+a"(ax) : : "cc", "memory");
+}
+
 void dos_exit(int status) {
   asm volatile("int $0x21" : : "a"(0x4C00 | (status & 0xFF)));
   __builtin_unreachable();

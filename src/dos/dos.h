@@ -37,6 +37,9 @@ bool is_file(int handle);
 // the program ends, however it ends. Returns the handle, or -1.
 int open_raw_console();
 
+// int 21h, AX=0C00h: empties the keyboard's buffer, the keys typed ahead.
+void dos_flush_keyboard();
+
 // int 21h, AH=4Ch: ends the program with `status`.
 [[noreturn]] void dos_exit(int status);
 

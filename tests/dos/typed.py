@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Sessions typed into HOCKEY.COM at DOSBox's console, under Xvfb: xdotool
 types into DOSBox's window, DOS's line input echoes and edits, and
-SCREEN.COM dumps what the screen shows once each run has ended.
+SCREEN.COM dumps what the screen shows once each run has ended. Keys typed
+ahead of a run are put into the BIOS keyboard buffer by MACHINE.COM /K.
 
-usage: typed.py HOCKEY.COM SCREEN.COM WORK-FOLDER"""
+usage: typed.py HOCKEY.COM SCREEN.COM MACHINE.COM WORK-FOLDER"""
 
 import os
 import shutil
@@ -20,6 +21,8 @@ BANNER = b"Vamos fazer a avalia\x87\xc6o dos jogadores de hockey:"
 NAME = b"Digite o nome do 1\xa7 jogador: "
 IDADE = b"Digite a idade do jogador:"
 ALTURA = b"Digite a altura(cm):"
+PESO = b"Digite peso(kg):"
+GOLOS = b"Digite os golos do ultimo campeonato :"
 # The report of the first session, laid out to 79 columns.
 REPORT = [
     b"A maior m\x82dia \x82 do Jo\xc6o com  58.00 pontos.",
@@ -53,18 +56,38 @@ def key(*names):
     return [["key", "--delay", "40"] + list(names)]
 
 
-# Each session: what is typed, and what the screen must show after it.
+# Keys typed ahead: a line that answers three questions and one that
+# answers the next, all in the keyboard buffer before the run reads any;
+# and keys beyond the end of the input, which the run must not leave for
+# what reads the keyboard after it.
+AHEAD = b"Rui 25 180\r75\r"
+BEYOND = b"Ana\r\x1a\rver\r"
+
+# What the screen shows of AHEAD, up to the Ctrl-Z typed after it.
+AHEAD_ROWS = [BANNER, NAME + b"Rui 25 180", IDADE + b"25", ALTURA + b"180",
+              PESO + b"75", GOLOS]
+
+# Each session: keys typed ahead of it, what is typed, and what the screen
+# must show after it.
 SESSIONS = [
     # Echo and Backspace, an accented name by Alt+numpad, two answers on one
     # line: the report names João.
-    text("Jo") + alt_numpad(198) + text("x") + key("BackSpace") + text("o")
+    (b"", text("Jo") + alt_numpad(198) + text("x") + key("BackSpace") + text("o")
     + key("Return") + text("25 180") + key("Return")
-    + text("75 10 20 8 1 1") + key("Return"),
+    + text("75 10 20 8 1 1") + key("Return")),
     # Two answers on one line answer two prompts at once; Ctrl-Z then Enter
     # at the next prompt ends the input before a player is complete.
-    text("Rui 25") + key("Return") + key("ctrl+z") + key("Return"),
+    (b"", text("Rui 25") + key("Return") + key("ctrl+z") + key("Return")),
+    # Lines typed ahead: each shown by DOS after the question that reads
+    # it, each answer taken from the rest of a line by the program after
+    # its own question, nothing twice; then Ctrl-Z Enter, typed.
+    (AHEAD, key("ctrl+z") + key("Return")),
+    # Keys beyond the end of the input: DOS's echo shows them up to the
+    # end, and the run empties the buffer, so that the next run starts on
+    # nothing typed.
+    (BEYOND, []),
     # Ctrl-Z and Enter at the first prompt: the run ends with status 1.
-    key("ctrl+z") + key("Return"),
+    (b"", key("ctrl+z") + key("Return")),
 ]
 
 
@@ -112,15 +135,19 @@ def xdotool(env, *args):
 
 
 def main():
-    com, screen_com, work = sys.argv[1:4]
+    com, screen_com, machine_com, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "SCR"))
     shutil.copy(com, os.path.join(work, "HOCKEY.COM"))
     shutil.copy(screen_com, os.path.join(work, "SCREEN.COM"))
+    shutil.copy(machine_com, os.path.join(work, "MACHINE.COM"))
     lines = []
-    for k in range(len(SESSIONS)):
+    for k, (ahead, _) in enumerate(SESSIONS):
         name = "T%d" % k
-        lines += ["echo ready > R%d.TXT" % k, "HOCKEY.COM"]
+        lines.append("echo ready > R%d.TXT" % k)
+        if ahead:
+            lines.append("MACHINE.COM /K" + ahead.hex().upper())
+        lines.append("HOCKEY.COM")
         lines += dosbox.status_lines(name)
         lines += ["SCREEN.COM > SCR\\%s.BIN" % name]
     with open(os.path.join(work, "TYPED.BAT"), "wb") as f:
@@ -135,10 +162,12 @@ def main():
             ["xdotool", "search", "--sync", "--name", "DOSBox"], env=env,
             check=True, capture_output=True, timeout=60).stdout.split()[0]
         xdotool(env, "windowfocus", "--sync", window.decode())
-        for k, session in enumerate(SESSIONS):
+        for k, (_, session) in enumerate(SESSIONS):
             # The batch has come to the k-th run, and DOSBox's title names
             # HOCKEY once it runs.
             wait_for(os.path.join(work, "R%d.TXT" % k), box)
+            if not session:
+                continue
             wait_for_title(env, window.decode(), b"Program:   HOCKEY", box)
             for command in session:
                 xdotool(env, *command)
@@ -157,7 +186,7 @@ def rows_of(work, name):
 
 
 def check(work, seconds):
-    status = dosbox.statuses(work, ["T0", "T1", "T2"])
+    status = dosbox.statuses(work, ["T%d" % k for k in range(len(SESSIONS))])
     failures = []
     def expect(what, ok, rows=None):
         if not ok:
@@ -170,20 +199,30 @@ def check(work, seconds):
     expect("T0: status 0", status["T0"] == 0)
     rows = rows_of(work, "T1")
     # The question after an answer taken from the line starts a row of its
-    # own.
+    # own, with that answer.
     expect("T1: echo, and two answers from one line",
-           ends_by_ctrl_z(rows, [BANNER, NAME + b"Rui 25", IDADE, ALTURA]),
-           rows)
+           ends_by_ctrl_z(rows, [BANNER, NAME + b"Rui 25", IDADE + b"25",
+                                 ALTURA]), rows)
     expect("T1: status 1", status["T1"] == 1)
     # DOS echoed the line end after Ctrl-Z: no empty row after it.
     expect("T1: the cursor after the Ctrl-Z row",
            screen.read_dump(work, "T1")["cursor"] == (4, 0))
     rows = rows_of(work, "T2")
-    expect("T2: Ctrl-Z at the first prompt",
-           ends_by_ctrl_z(rows, [BANNER, NAME]), rows)
+    expect("T2: lines typed ahead, each answer after its question, once",
+           ends_by_ctrl_z(rows, AHEAD_ROWS), rows)
     expect("T2: status 1", status["T2"] == 1)
     expect("T2: the cursor after the Ctrl-Z row",
-           screen.read_dump(work, "T2")["cursor"] == (2, 0))
+           screen.read_dump(work, "T2")["cursor"] == (len(AHEAD_ROWS), 0))
+    rows = rows_of(work, "T3")
+    expect("T3: keys beyond the end, shown up to it",
+           ends_by_ctrl_z(rows, [BANNER, NAME + b"Ana", IDADE]), rows)
+    expect("T3: status 1", status["T3"] == 1)
+    rows = rows_of(work, "T4")
+    expect("T4: Ctrl-Z at the first prompt, after a run that left keys",
+           ends_by_ctrl_z(rows, [BANNER, NAME]), rows)
+    expect("T4: status 1", status["T4"] == 1)
+    expect("T4: the cursor after the Ctrl-Z row",
+           screen.read_dump(work, "T4")["cursor"] == (2, 0))
     expect("T0: the cursor after the report",
            screen.read_dump(work, "T0")["cursor"] == (3, 0))
     for f in failures:

@@ -61,8 +61,19 @@ RUNS = [
     {"screen": ["/M3", "/P1E"], "ahead": b"",
      "typed": [(typed.NAME, line("Rui 25")),
                (typed.ALTURA, keys("ctrl", "z") + keys("ret"))],
-     "before_z": [typed.BANNER, typed.NAME + b"Rui 25", typed.IDADE,
+     "before_z": [typed.BANNER, typed.NAME + b"Rui 25", typed.IDADE + b"25",
                   typed.ALTURA],
+     "status": 1},
+    # Lines typed ahead: DOS shows each after the question that reads it,
+    # and the program each answer taken from the rest of a line after its
+    # own question, nothing twice.
+    {"screen": ["/P1E"], "ahead": typed.AHEAD,
+     "typed": [(typed.GOLOS, keys("ctrl", "z") + keys("ret"))],
+     "before_z": typed.AHEAD_ROWS, "status": 1},
+    # Keys beyond the end of the input: the run empties the buffer, so that
+    # neither MACHINE.COM's wait after it nor the next run takes them.
+    {"screen": ["/P1E"], "ahead": typed.BEYOND, "typed": [],
+     "before_z": [typed.BANNER, typed.NAME + b"Ana", typed.IDADE],
      "status": 1},
     # Ctrl-Z Enter at the first question.
     {"screen": ["/P1E"], "ahead": b"",
@@ -202,6 +213,7 @@ def main():
                 start = start or shown
                 console.send(pieces)
             shown, status = console.wait_for_end("T%d" % k)
+            start = start or shown  # a run typed nothing: all was ahead
             before = len(failures)
             check_run(k, run, shown, status, start, program, expect)
             if len(failures) > before:

@@ -78,6 +78,7 @@ PtySession start_on_pty_with(const PtyStart &pty) {
   PtySession s;
   termios settings = cooked();
   if (pty.iutf8) settings.c_iflag |= IUTF8;
+  for (auto [index, key] : pty.keys) settings.c_cc[index] = key;
   winsize size{};
   size.ws_row = 25;
   size.ws_col = pty.columns;
@@ -90,6 +91,7 @@ PtySession start_on_pty_with(const PtyStart &pty) {
   fcntl(s.master, F_SETFD, FD_CLOEXEC); // the program holds only its side
   s.found = settings_or_failure(s.master);
   Launch launch;
+  launch.prefix = pty.prefix;
   launch.arguments = pty.arguments;
   launch.environment = pty.environment;
   launch.terminal = slave;
@@ -97,6 +99,17 @@ PtySession start_on_pty_with(const PtyStart &pty) {
   launch.out = pty.output_fd;
   s.pid = start(launch);
   close(slave);
+  return s;
+}
+
+PtySession start_reading(PtyStart start, int file) {
+  start.output_fd = file;
+  PtySession s = start_on_pty_with(start);
+  for (Wait wait(s.pid); !asleep_on_input(s.pid); usleep(1000))
+    if (wait.over()) {
+      ADD_FAILURE() << "the program never read its input";
+      break;
+    }
   return s;
 }
 
@@ -143,6 +156,18 @@ int finish(PtySession &s) {
 
 bool has_iutf8(const PtySession &s) {
   return (settings_or_failure(s.master).c_iflag & IUTF8) != 0;
+}
+
+termios edited_by_the_program(termios t) {
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+bool edits_the_line(const PtySession &s) {
+  termios now = settings_or_failure(s.master);
+  return same_settings(now, edited_by_the_program(now));
 }
 
 bool left_as_found(const PtySession &s) {

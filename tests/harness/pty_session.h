@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 struct PtySession {
@@ -33,16 +34,27 @@ PtySession start_on_pty(const std::vector<std::string> &environment);
 // How to start the program on a pseudo-terminal, beyond its environment.
 struct PtyStart {
   std::vector<std::string> environment;
+  // A command that the program runs behind, which ends by running the
+  // command after it (strace, a shell).
+  std::vector<std::string> prefix;
   std::vector<std::string> arguments; // after the program's name
   unsigned short columns = 0;         // the terminal's width; 0 sets none
   int input_fd = -1;  // where standard input comes from instead, if not -1
   int output_fd = -1; // where standard output goes instead, if not -1
   bool iutf8 = false; // the terminal has IUTF8 set from the start
+  // Control characters set before the start, as stty sets them: each an
+  // index of c_cc (VERASE, VWERASE...) and its key.
+  std::vector<std::pair<int, cc_t>> keys;
 };
 
 // Starts the program on a new pseudo-terminal as `start` says, the terminal
 // set up as start_on_pty sets it up.
 PtySession start_on_pty_with(const PtyStart &start);
+
+// Starts the program as `start` says with its output in `file`, its input
+// alone at the terminal, and waits until it reads the keyboard: it shows
+// nothing there to wait for. A program that never reads fails the test.
+PtySession start_reading(PtyStart start, int file);
 
 // Reads what the terminal shows until `text` has appeared after position
 // `from` of `seen`. It fails once the program has ended, or has waited for
@@ -63,6 +75,14 @@ int finish(PtySession &session);
 // Whether the terminal's input flags have IUTF8 set now; a terminal whose
 // flags cannot be read fails the test.
 bool has_iutf8(const PtySession &session);
+
+// `found` as the program sets it to edit the line itself: ICANON and ECHO
+// off, a key at a time (VMIN 1, VTIME 0).
+termios edited_by_the_program(termios found);
+
+// Whether the terminal is set for the program's own line editing now; a
+// terminal whose settings cannot be read fails the test.
+bool edits_the_line(const PtySession &session);
 
 // Whether the program left the terminal's settings as it found them.
 bool left_as_found(const PtySession &session);

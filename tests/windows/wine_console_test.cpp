@@ -39,11 +39,16 @@ std::string trimmed(const std::string &text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// The prompts from the height on, asked of answers typed ahead on one
-// line: each starts a row of its own.
-const std::string numbers =
-    utf8(altura + "\n" + peso + "\n" + golos + "\n" + pres + "\n" + pen + "\n" +
-         factor + "\n" + trimmed(cont) + "\n");
+// The prompts after the k-th number's (0: after the name's), asked of the
+// numbers of "25 180 75 10 20 8 1" typed on one line: each on a row of its
+// own with the answer it took from that line; then the continue question.
+std::string taken_after(std::size_t k) {
+  const std::string prompts[] = {idade, altura, peso, golos, pres, pen, factor};
+  const char *numbers[] = {"25", "180", "75", "10", "20", "8", "1"};
+  std::string rows;
+  for (std::size_t p = k; p < 7; ++p) rows += prompts[p] + numbers[p] + "\n";
+  return utf8(rows + trimmed(cont) + "\n");
+}
 
 // Rui's report as a console of 80 columns shows it: laid out to 79.
 std::string laid_out_report(const std::string &nome) {
@@ -113,8 +118,8 @@ TEST(Console, BannerPromptsAndReportShowWithAccents) {
   ASSERT_TRUE(start(s, console)) << s.seen;
   answer(s, "Rui 25 180 75 10 20 8 1", last_word(cont));
   EXPECT_EQ(screen_of(s.seen), utf8(banner + name_prompt(1)) +
-                                   "Rui 25 180 75 10 20 8 1\n" + utf8(idade) +
-                                   "\n" + numbers);
+                                   "Rui 25 180 75 10 20 8 1\n" +
+                                   taken_after(0));
   // The clear leaves the report alone at the top of the screen, and the
   // window, the program's own, waits.
   EXPECT_EQ(last_answer(s, "1", laid_out_report("Rui") + prima_enter + "\n"),
@@ -139,11 +144,61 @@ TEST(Console, CharacterOutsideTheCodePageIsRefused) {
   answer(s, "a€ő", last_word(name_prompt(1)));
   answer(s, "Ana €25", utf8(idade));
   answer(s, "25 180 75 10 20 8 1", last_word(cont));
+  // The token refused from the name's line shows after its prompt, the
+  // character that code page 850 lacks as ?.
   EXPECT_EQ(screen_of(s.seen), utf8(banner + name_prompt(1)) + "a€ő\n" +
                                    utf8(name_prompt(1)) + "Ana €25\n" +
-                                   utf8(idade + "\n" + idade) +
-                                   "25 180 75 10 20 8 1\n" + numbers);
+                                   utf8(idade + "?25\n" + idade) +
+                                   "25 180 75 10 20 8 1\n" + taken_after(1));
   EXPECT_EQ(last_answer(s, "1", laid_out_report("Ana") + prima_enter + "\n"),
+            0);
+}
+
+// Two players pasted at once, as a column (an answer a line) or a line a
+// player: the console echoes each line when the program reads it, and the
+// program each answer it takes from the rest of a line, so each question
+// stands on a row of its own with the answer it took.
+TEST(Console, PastedPlayersShowEachQuestionWithItsAnswer) {
+  const std::vector<std::string> rui = {"25", "180", "75", "10",
+                                        "20", "8",   "1",  "0"};
+  const std::vector<std::string> ana = {"30", "170", "60", "5",
+                                        "15", "4",   "1,5"};
+  const std::string prompts[] = {idade, altura, peso,   golos,
+                                 pres,  pen,    factor, cont};
+  for (bool column : {true, false}) {
+    SCOPED_TRACE(column ? "a column" : "a line a player");
+    std::string typed, screen = banner;
+    for (int j = 1; j <= 2; ++j) {
+      const std::string nome = j == 1 ? "Rui" : "Ana";
+      const std::vector<std::string> &numbers = j == 1 ? rui : ana;
+      std::string line = nome;
+      for (const std::string &n : numbers) line += (column ? "\r" : " ") + n;
+      typed += line + "\r";
+      screen += name_prompt(j) + (column ? nome : line) + "\n";
+      for (std::size_t k = 0; k < numbers.size(); ++k)
+        screen += trimmed(prompts[k] + numbers[k]) + "\n";
+    }
+    PtySession s;
+    ASSERT_TRUE(start(s, console)) << s.seen;
+    std::size_t from = s.seen.size();
+    type(s, typed);
+    // The continue question, the first player's and then the second's.
+    ASSERT_TRUE(read_until(s, last_word(cont), from));
+    ASSERT_TRUE(
+        read_until(s, last_word(cont), s.seen.find(last_word(cont), from) + 1));
+    EXPECT_EQ(screen_of(s.seen), utf8(screen + trimmed(cont)) + "\n");
+    EXPECT_EQ(last_answer(s, "1", laid_out_report("Rui") + prima_enter + "\n"),
+              0);
+  }
+}
+
+// A line typed ahead beyond the end is thrown away before the wait for
+// Enter: it neither stands for that Enter nor reaches the shell.
+TEST(Console, LineTypedAheadBeyondTheEndDoesNotEndTheWait) {
+  PtySession s;
+  ASSERT_TRUE(start(s, console)) << s.seen;
+  EXPECT_EQ(last_answer(s, "Rui 25 180 75 10 20 8 1 1\rAna",
+                        laid_out_report("Rui") + prima_enter + "\n"),
             0);
 }
 

@@ -17,7 +17,7 @@ const { execFileSync, spawnSync } = require('child_process');
 const {
   check, same, runChecks, serve, launch, viewports, namePrompt, open, screen, drawn,
   waitForText, endings, wordWrap, runEnd, again, cols, typeLine, ctrl, typeAnswers, roster,
-  heard, contPrompt, dialogueLines,
+  heard, banner, questions, contPrompt, dialogueLines,
 } = require('./common');
 
 const [buildDir, nativeProgram] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -218,7 +218,8 @@ async function resizedRun(page, viewport, label) {
 // ---- answers typed ahead
 
 // The rows of the run in progress, from the last that starts with the
-// banner, and which of them the terminal continued from the row above.
+// banner, and which of them the terminal continued from the row above;
+// each row whole too, its blanks at the margin kept.
 const runRows = (page) => page.evaluate((first) => {
   const buffer = term.buffer.active;
   const rows = [];
@@ -226,38 +227,84 @@ const runRows = (page) => page.evaluate((first) => {
     const line = buffer.getLine(k);
     const text = line.translateToString(true);
     if (text.startsWith(first)) rows.length = 0;
-    rows.push({ text, wrapped: line.isWrapped });
+    rows.push({ text, whole: line.translateToString(false), wrapped: line.isWrapped });
   }
   while (rows.length && !rows[rows.length - 1].text) rows.pop();
   return rows;
 }, 'Vamos fazer');
 
-// A column of answers pasted at once, as from a spreadsheet: each line is
-// shown when the program reads it, after its question. Every question
-// then stands on its row (or the rows the layout gave it) followed by the
-// answer it took, no row is cut inside a word, the log has the question
-// and its answer as one entry, and the report is the native program's.
-async function pastedColumn(page, label, shot) {
-  const c = { name: 'a pasted column of two players', pasted: true,
-    lines: answers('João 25 180 75 10 20 8 1 0 Ana 30 170 60 5 15 4 1,5 1') };
-  const shown = [...dialogueLines(c.lines.slice(0, -1)), contPrompt];
+// The rows as lines: a row that the terminal continued on the next joined
+// to it, with the columns where the margin cut it.
+function joinedRows(rows) {
+  const lines = [];
+  for (const row of rows) {
+    const last = lines[lines.length - 1];
+    if (row.wrapped && last) {
+      last.text = last.whole + row.text;
+      last.cuts.push(last.whole.length);
+      last.whole += row.whole;
+    } else {
+      lines.push({ text: row.text, whole: row.whole, cuts: [] });
+    }
+  }
+  return lines;
+}
+
+// Whether the margin cut `line` only after the question it begins with:
+// in the line the terminal echoed, which is the operator's.
+function cutAfterItsQuestion(line) {
+  const question = line.text.match(/^(Digite [^:]*:|Se quiseres[^:]*:) ?/);
+  return line.cuts.every((at) => question && at >= question[0].length);
+}
+
+// Answers pasted at once, as from a spreadsheet, all but the last: each
+// line is shown when the program reads it, after its question, and where
+// one line answers several questions, the program writes each later one
+// with the answer it took. Every question then stands on its row (or the
+// rows the layout gave it) followed by that answer, no row is cut inside a
+// word, the log holds each question with its answer as one entry (`shown`,
+// the rows of the dialogue), and the report is the native program's.
+async function pastedRun(page, label, shot, c, shown) {
   await typeAnswers(page, c.lines.slice(0, -1), false, true);
   await page.waitForFunction((n) =>
     document.querySelectorAll('#spoken section:last-child p').length === n, { timeout: 20000 },
   shown.length);
   await drawn(page);
-  const rows = await runRows(page);
-  const text = rows.map((r) => r.text);
-  const words = (lines) => lines.join(' ').split(/\s+/).filter(Boolean);
-  same(`${label}: pasted, every question is followed by the answer it took`, words(text),
+  const lines = joinedRows(await runRows(page));
+  const text = lines.map((l) => l.text);
+  const words = (all) => all.join(' ').split(/\s+/).filter(Boolean);
+  const name = `${label}: ${c.name}`;
+  same(`${name}, every question is followed by the answer it took`, words(text),
     words(shown));
-  same(`${label}: pasted, no row holds more than one question`,
+  same(`${name}, no row holds more than one question`,
     text.filter((r) => (r.match(/Digite|Se quiseres/g) || []).length > 1), []);
-  same(`${label}: pasted, no row is cut at the margin`, text.filter((r, k) => rows[k].wrapped), []);
-  same(`${label}: pasted, the log has one entry a question with its answer`,
+  same(`${name}, no row is cut at the margin but in the operator's echo`,
+    lines.filter((l) => !cutAfterItsQuestion(l)).map((l) => l.text), []);
+  same(`${name}, the log has one entry a question with its answer`,
     await heard(page), shown);
   await page.screenshot({ path: path.join(shotDir, shot) });
   await runCase(page, { ...c, typed: c.lines.length - 1 }, label);
+}
+
+// A column, an answer a line.
+async function pastedColumn(page, label, shot) {
+  const c = { name: 'a pasted column of two players', pasted: true,
+    lines: answers('João 25 180 75 10 20 8 1 0 Ana 30 170 60 5 15 4 1,5 1') };
+  await pastedRun(page, label, shot, c, [...dialogueLines(c.lines.slice(0, -1)), contPrompt]);
+}
+
+// A player a line: the name's question shows the whole line as it was
+// pasted, and each question after it the answer it took from that line.
+async function pastedLines(page, label, shot) {
+  const players = ['João 25 180 75 10 20 8 1 0', 'Ana 30 170 60 5 15 4 1,5'];
+  const c = { name: 'two players pasted a line each', pasted: true, lines: [...players, '1'] };
+  const shown = [banner];
+  players.forEach((line, k) => {
+    const numbers = line.split(' ').slice(1);
+    shown.push(`Digite o nome do ${k + 1}º jogador: ${line}`);
+    numbers.forEach((n, q) => shown.push([...questions, contPrompt][q] + n));
+  });
+  await pastedRun(page, label, shot, c, [...shown, contPrompt]);
 }
 
 // ---- the line discipline, seen on the screen while a run goes on
@@ -373,6 +420,8 @@ async function main() {
     await midRunChecks(desk.page, 'desktop');
     await again(desk.page);
     await pastedColumn(desk.page, 'desktop', 'desktop-pasted.png');
+    await again(desk.page);
+    await pastedLines(desk.page, 'desktop', 'desktop-pasted-lines.png');
     for (const c of cases) {
       await again(desk.page);
       await runCase(desk.page, c, 'desktop');
@@ -397,6 +446,8 @@ async function main() {
     await midRunChecks(mobile.page, 'phone', 'phone-entry.png');
     await again(mobile.page);
     await pastedColumn(mobile.page, 'phone', 'phone-pasted.png');
+    await again(mobile.page);
+    await pastedLines(mobile.page, 'phone', 'phone-pasted-lines.png');
     await again(mobile.page);
     const shots = { ties: 'phone-ties.png', accented: 'phone-accents.png', the: 'phone-roster.png' };
     for (const c of cases) {

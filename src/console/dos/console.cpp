@@ -12,6 +12,7 @@
 namespace {
 
 int raw_console = -1; // the console in raw mode, for what cooked mode drops
+bool typed;           // the input is the console's
 std::uint8_t colours; // the attribute found under the cursor at start
 Screen screen;        // the screen as found at start, in a text mode
 int rows;             // its rows, as the BIOS counts them
@@ -110,6 +111,7 @@ void console_start(Encoding redirected) {
   // The cursor wraps as soon as a row's last column is written.
   port.width = output_is_console ? width_before_wrap(screen.columns) : 0;
   port.echo = input_is_console && output_is_console;
+  typed = input_is_console;
   if (!console_open(port)) dos_exit(2);
   prepare_screen();
   if (output_is_console) {
@@ -120,9 +122,11 @@ void console_start(Encoding redirected) {
 }
 
 // A read error, or input in UTF-16, is told once the players entered are
-// reported, with status 2.
+// reported, with status 2. What was typed ahead at the console and not
+// read goes, so that none of it reaches the shell.
 void console_end() {
   end_line();
   flush_output();
+  if (typed) dos_flush_keyboard();
   if (tell_input_fault()) dos_exit(2);
 }

@@ -6,6 +6,7 @@ namespace {
 
 std::string input, output;
 std::size_t offset, chunk_size;
+bool line_reads;
 std::vector<std::size_t> at_reads;
 int writes;
 
@@ -14,6 +15,9 @@ std::size_t read_memory(char *buffer, std::size_t size) {
   std::size_t n = input.size() - offset;
   if (n > size) n = size;
   if (n > chunk_size) n = chunk_size;
+  std::size_t end = input.find('\n', offset);
+  if (line_reads && end != std::string::npos && end + 1 - offset < n)
+    n = end + 1 - offset;
   std::memcpy(buffer, input.data() + offset, n);
   offset += n;
   return n;
@@ -32,6 +36,7 @@ void open_memory(std::string_view in, std::size_t chunk,
   output.clear();
   offset = 0;
   chunk_size = chunk;
+  line_reads = terminal.line_reads;
   at_reads.clear();
   writes = 0;
   Charset other = terminal.table ? Charset::single_byte : Charset::cp850;

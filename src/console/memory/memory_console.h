@@ -15,8 +15,11 @@ struct MemoryTerminal {
   bool utf8_output = false;  // the output is UTF-8
   bool controls = false;     // the output takes control sequences
   int width = 0;             // the output is a terminal this wide
-  bool echo = false;         // the input is typed at it
+  bool echo = false;         // the input is typed at it, echoed when read
   bool wraps_marked = false; // the layout's line breaks are written "\r\n"
+  // Each read hands over a line at most, as a terminal's line discipline
+  // does, which echoes it then.
+  bool line_reads = false;
   // A single-byte set for the streams that are not UTF-8.
   const SingleByte *table = nullptr;
 };

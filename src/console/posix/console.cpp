@@ -1,10 +1,13 @@
 // The standard port: descriptors 0 and 1 of a POSIX process, read and
 // written through every interruption and wait. What the terminal can do is
-// decided here, once, at start. A read error ends the input as its end
-// would, and is told, with status 2, once the players entered are reported.
+// decided here, once, at start: where the input is typed at the terminal
+// that shows the output, the program edits the line itself (editor.h). A
+// read error ends the input as its end would, and is told, with status 2,
+// once the players entered are reported.
 #include "console.h"
 #include "core.h"
 #include "descriptors.h"
+#include "editor.h"
 #include "streams.h"
 #include "terminal.h"
 
@@ -17,19 +20,27 @@
 
 namespace {
 
+bool editing; // the program edits the typed line itself
+
 // What is written after a read is laid out to the terminal as it is then.
 void follow_width() {
   if (was_resized()) resize_output(terminal_columns());
 }
 
-// Reads more input; after an error, none. A stop takes the half-typed line
-// away, and the shell writes lines of its own: once continued in the
-// foreground, the question is asked again before the wait for the keyboard
-// goes on. A stop that came just before the wait counts too; there the
-// question is written over itself.
+// After a stop the shell has written lines of its own: once continued in
+// the foreground, the question is asked again before the program reads on,
+// and the editor's half-typed line shown after it. A stop that came just
+// before a wait counts too; there the question is written over itself.
+void ask_again_after_a_stop() {
+  if (!was_continued()) return;
+  ask_again();
+  if (editing) show_line_again();
+}
+
+// Reads more input, or more keys for the editor; after an error, none.
 std::size_t read_more(char *buffer, std::size_t size) {
   for (;;) {
-    if (was_continued()) ask_again();
+    ask_again_after_a_stop();
     ssize_t n = read(0, buffer, size);
     follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);
@@ -38,6 +49,15 @@ std::size_t read_more(char *buffer, std::size_t size) {
     input_failed(std::strerror(errno));
     return 0;
   }
+}
+
+// A line of the editor's, which may come from keys received before a stop
+// or a resize.
+std::size_t read_typed(char *buffer, std::size_t size) {
+  ask_again_after_a_stop();
+  std::size_t n = read_line(buffer, size);
+  follow_width();
+  return n;
 }
 
 // A reader that has gone ends the run quietly, as it ends the standard
@@ -75,7 +95,7 @@ void console_start(Encoding redirected) {
   Port port{};
   port.read = read_more;
   port.write = write_output;
-  bool input_is_terminal = isatty(0) == 1, output_is_terminal = isatty(1) == 1;
+  bool input_is_terminal = is_terminal(0), output_is_terminal = is_terminal(1);
   port.look_for_mark = !input_is_terminal;
   struct stat input;
   port.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
@@ -83,9 +103,19 @@ void console_start(Encoding redirected) {
   const char *term = std::getenv("TERM");
   port.control_sequences = output_is_terminal && term != nullptr &&
                            *term != '\0' && std::strcmp(term, "dumb") != 0;
-  if (input_is_terminal && port.input == Charset::utf8 && lacks_utf8_erase())
-    watch_terminal();
-  if (output_is_terminal) follow_screen(input_is_terminal);
+  Keyboard keyboard = Keyboard::none;
+  if (input_is_terminal && output_is_terminal)
+    keyboard = Keyboard::own_editing;
+  else if (input_is_terminal)
+    keyboard = port.input == Charset::utf8 && lacks_utf8_erase()
+                   ? Keyboard::utf8_erase
+                   : Keyboard::as_found;
+  editing = watch_terminals(keyboard, output_is_terminal) &&
+            keyboard == Keyboard::own_editing;
+  if (editing) {
+    start_editing(read_more, write_output, port.input);
+    port.read = read_typed;
+  }
   if (!console_open(port))
     _exit(2); // a file in UTF-16: no terminal to put back
 }

@@ -1,6 +1,6 @@
-// Waits and writes that retry what passes: an interruption at once, a
-// descriptor that would block once it is ready, a poll that lacked memory
-// or room after a short pause.
+// Waits, writes and terminal calls that retry what passes: an interruption
+// at once, a descriptor that would block once it is ready, a poll that
+// lacked memory or room after a short pause.
 #include "descriptors.h"
 
 #include <cerrno>
@@ -44,4 +44,12 @@ int write_fully(int fd, const char *bytes, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+bool is_terminal(int fd) {
+  for (;;) {
+    errno = 0;
+    if (isatty(fd) == 1) return true;
+    if (errno != EINTR) return false;
+  }
 }

@@ -53,7 +53,7 @@ Charset locale_charset() {
 
 int terminal_columns() {
   winsize size{};
-  if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
+  if (uninterrupted([&] { return ioctl(1, TIOCGWINSZ, &size); }) != 0) return 0;
   return size.ws_col;
 }
 

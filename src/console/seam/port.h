@@ -34,7 +34,10 @@ struct Port {
   // The columns of the terminal that shows the output, where running text is
   // laid out; 0 when the output is no terminal, and nothing is laid out.
   int width = 0;
-  bool echo = false; // the input is typed at that terminal, which echoes it
+  // The input is typed at that terminal, which echoes each line when the
+  // port reads it, not before: an answer read before its question is
+  // shown after the question by the core.
+  bool echo = false;
   bool control_sequences = false; // that terminal takes control sequences
   // A line that the layout breaks ends with a carriage return for each blank
   // the break left out, one more, and the line feed; a line end of the
@@ -68,6 +71,14 @@ struct Port {
 #define HOCKEY_BUFFER_SIZE 65536
 #endif
 constexpr std::size_t buffer_size = HOCKEY_BUFFER_SIZE;
+
+// The longest word that the layout holds, and so the widest line that it
+// lays out: a port whose screens are narrower may choose less
+// (HOCKEY_WIDEST_LINE), which changes nothing that it shows.
+#ifndef HOCKEY_WIDEST_LINE
+#define HOCKEY_WIDEST_LINE 1024
+#endif
+constexpr std::size_t widest_line = HOCKEY_WIDEST_LINE;
 
 // Writes one line of a message, `size` bytes that end in a line feed, to
 // standard error; a failure to write it is ignored. Every port defines it;

@@ -29,6 +29,7 @@ namespace {
 
 HANDLE input, output;
 WORD colours; // the output console's attributes as the run found them
+bool typed;   // the input is the console's
 bool waits;   // the console is the program's own: Enter ends it
 
 // Ctrl-C and Ctrl-Break end the run with the status that Windows' own
@@ -197,16 +198,20 @@ void console_start(Encoding redirected) {
   port.clear = output_is_console ? clear_console : nullptr;
   describe_streams(port, input_is_console, output_is_console, redirected);
   if (!console_open(port)) ExitProcess(2); // a file in UTF-16
+  typed = input_is_console;
   waits = own_console(input_is_console, output_is_console);
 }
 
 // A read error, or input in UTF-16, is told once the players entered are
 // reported, with status 2, as on every platform; on a console of the
-// program's own, before the wait for Enter, so that it is seen.
+// program's own, before the wait for Enter, so that it is seen. What was
+// typed ahead at the console and not read goes, so that none of it reaches
+// the shell, nor takes the place of that Enter.
 void console_end() {
   end_line();
   flush_output();
   bool told = tell_input_fault();
+  if (typed) FlushConsoleInputBuffer(input);
   if (waits) wait_for_enter();
   if (told) ExitProcess(2);
 }
