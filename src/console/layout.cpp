@@ -7,6 +7,8 @@
 #include "open_port.h"
 #include "output.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -50,8 +52,10 @@ void advance(std::size_t characters) {
                                                      : far_right;
 }
 
+// Line ends, carriage returns and blanks are ASCII, the same bytes in every
+// character set: they go into the output buffer as they are.
 void new_line() {
-  put_text("\n", 1);
+  put_bytes("\n", 1);
   line.column = 0;
 }
 
@@ -59,7 +63,7 @@ void new_line() {
 // stood.
 void wrap_line(std::size_t left_out) {
   if (open_port.wraps_marked)
-    for (std::size_t k = 0; k <= left_out; ++k) put_text("\r", 1);
+    for (std::size_t k = 0; k <= left_out; ++k) put_bytes("\r", 1);
   new_line();
 }
 
@@ -67,7 +71,7 @@ void put_blanks(std::size_t n) {
   static const char blanks[] = "                ";
   for (std::size_t k; n > 0; n -= k) {
     k = n < sizeof blanks - 1 ? n : sizeof blanks - 1;
-    put_text(blanks, k);
+    put_bytes(blanks, k);
   }
 }
 
@@ -105,30 +109,110 @@ void show_pending() {
   line.blanks = 0;
 }
 
-// Running text: held a word at a time until it is known to fit. Returns
-// where the text's last line starts: after its last line end, if any.
-std::size_t lay_out(const char *text, std::size_t size) {
-  std::size_t last_line = 0;
-  for (std::size_t k = 0; k < size; ++k) {
-    char c = text[k];
-    if (c == ' ' || c == '\n') {
-      place_word();
-      line.glued = false;
-      if (c == ' ') {
-        ++line.blanks;
-      } else {
-        line.blanks = 0; // blanks at the end of a line are not shown
-        new_line();
-        last_line = k + 1;
-      }
-      continue;
-    }
+// The bytes of text[0, 8) as a number, the first byte in its low bits
+// whatever the processor's byte order.
+std::uint64_t eight_bytes(const char *text) {
+  std::uint64_t w;
+  std::memcpy(&w, text, sizeof w);
+  if constexpr (std::endian::native == std::endian::big)
+    w = __builtin_bswap64(w);
+  return w;
+}
+
+// The high bit of each byte of `w` that is zero; the lowest one set is
+// exact, those above it may not be.
+std::uint64_t zero_bytes(std::uint64_t w) {
+  constexpr std::uint64_t low = 0x0101010101010101, high = low << 7;
+  return (w - low) & ~w & high;
+}
+
+// Where the word that starts at text[from] ends: at the first blank or line
+// end, or at `size`. Eight bytes are looked at at once.
+std::size_t word_end(const char *text, std::size_t from, std::size_t size) {
+  constexpr std::uint64_t blanks = 0x2020202020202020;
+  constexpr std::uint64_t line_ends = 0x0A0A0A0A0A0A0A0A;
+  for (; size - from >= 8; from += 8) {
+    std::uint64_t w = eight_bytes(text + from);
+    if (std::uint64_t ends = zero_bytes(w ^ blanks) | zero_bytes(w ^ line_ends))
+      return from + static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
+  }
+  while (from < size && text[from] != ' ' && text[from] != '\n') ++from;
+  return from;
+}
+
+// Holds the start of a word that the next text may go on with, until it is
+// known to fit. A word longer than the buffer is shown in pieces, the first
+// as soon as the buffer is full.
+void hold(const char *bytes, std::size_t size) {
+  while (size > 0) {
     if (line.size == sizeof line.word) {
       place_word();
       line.glued = true;
     }
-    line.word[line.size++] = c;
+    std::size_t room = sizeof line.word - line.size;
+    std::size_t n = size < room ? size : room;
+    std::memcpy(line.word + line.size, bytes, n);
+    line.size += n;
+    bytes += n;
+    size -= n;
   }
+}
+
+// Shows the bytes of the text from `from` to `to` as they stand.
+void put_run(const char *text, std::size_t from, std::size_t to) {
+  if (to > from) put_text(text + from, to - from);
+}
+
+// Running text, a word at a time: a word goes where it fits, with the
+// blanks before it, on the next line where it does not, alone on its line
+// where it is wider than the screen. What fits goes out as it stands in the
+// text, words and blanks together: the output differs from the text only
+// where a line is broken or blanks are left out, at a break or before a line
+// end. The blanks and the word at the text's end are held, since the next
+// text may go on with them. Returns where the text's last line starts:
+// after its last line end, if any.
+std::size_t lay_out(const char *text, std::size_t size) {
+  std::size_t k = 0, last_line = 0;
+  if (line.size > 0) { // the word held from the last text goes on
+    k = word_end(text, 0, size);
+    hold(text, k);
+    if (k == size) return 0;
+    place_word();
+    line.glued = false;
+  }
+  std::size_t run = k; // text[run, k) goes out as it stands
+  while (k < size) {
+    std::size_t blanks = k;
+    while (k < size && text[k] == ' ') ++k;
+    line.blanks += k - blanks;
+    if (k < size && text[k] == '\n') {
+      put_run(text, run, blanks); // blanks at the end of a line are not shown
+      run = k++;
+      line.column = line.blanks = 0;
+      last_line = k;
+      continue;
+    }
+    std::size_t word = k;
+    k = word_end(text, k, size);
+    if (k == size) { // the end of the text: the word and blanks held
+      put_run(text, run, blanks);
+      hold(text + word, k - word);
+      return last_line;
+    }
+    std::size_t length = k - word;
+    if (line.column + line.blanks + length > layout_width()) {
+      put_run(text, run, blanks);
+      if (line.column > 0) wrap_line(line.blanks);
+      run = word;
+    } else {
+      // Blanks held from an earlier text stand before all of this one.
+      put_blanks(line.blanks - (word - blanks));
+      advance(line.blanks);
+    }
+    advance(length);
+    line.blanks = 0;
+  }
+  put_run(text, run, k);
   return last_line;
 }
 

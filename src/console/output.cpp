@@ -47,9 +47,8 @@ namespace {
 // UTF-8: every byte from 0x80 up becomes its character.
 void put_utf8(const char *text, std::size_t size) {
   while (size > 0) {
-    std::size_t ascii = 0;
-    while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80)
-      ++ascii;
+    std::size_t ascii =
+        ascii_length(reinterpret_cast<const unsigned char *>(text), size);
     put_bytes(text, ascii);
     text += ascii;
     size -= ascii;
