@@ -163,7 +163,8 @@ void put_run(const char *text, std::size_t from, std::size_t to) {
   if (to > from) put_text(text + from, to - from);
 }
 
-// Running text, a word at a time: a word goes where it fits, with the
+// Running text from text[k] on, nothing held but blanks, a word at a time:
+// a word goes where it fits, with the
 // blanks before it, on the next line where it does not, alone on its line
 // where it is wider than the screen. What fits goes out as it stands in the
 // text, words and blanks together: the output differs from the text only
@@ -171,15 +172,8 @@ void put_run(const char *text, std::size_t from, std::size_t to) {
 // end. The blanks and the word at the text's end are held, since the next
 // text may go on with them. Returns where the text's last line starts:
 // after its last line end, if any.
-std::size_t lay_out(const char *text, std::size_t size) {
-  std::size_t k = 0, last_line = 0;
-  if (line.size > 0) { // the word held from the last text goes on
-    k = word_end(text, 0, size);
-    hold(text, k);
-    if (k == size) return 0;
-    place_word();
-    line.glued = false;
-  }
+std::size_t lay_out_words(const char *text, std::size_t k, std::size_t size) {
+  std::size_t last_line = 0;
   std::size_t run = k; // text[run, k) goes out as it stands
   while (k < size) {
     std::size_t blanks = k;
@@ -214,6 +208,52 @@ std::size_t lay_out(const char *text, std::size_t size) {
   }
   put_run(text, run, k);
   return last_line;
+}
+
+// A text without a line end that fits whole on the line after what is
+// shown, with nothing held but blanks: every word of it fits where it
+// stands, so that it goes out as it is, in one piece, without a look at its
+// words, but for what the layout of a word at a time holds at its end: the
+// blanks, or the last word and the blanks before it.
+void lay_out_fitting(const char *text, std::size_t size) {
+  std::size_t end = size; // after the last word
+  while (end > 0 && text[end - 1] == ' ') --end;
+  std::size_t start = end; // the start of the word held, if any
+  if (end == size)
+    while (start > 0 && text[start - 1] != ' ') --start;
+  std::size_t shown = start; // what goes out now: up to the blanks before it
+  while (shown > 0 && text[shown - 1] == ' ') --shown;
+  if (shown > 0) {
+    put_blanks(line.blanks);
+    put_text(text, shown);
+    advance(line.blanks + shown);
+    line.blanks = 0;
+  }
+  line.blanks += (start - shown) + (size - end);
+  hold(text + start, end - start);
+}
+
+// Running text. The word held from the last text goes on to the first
+// blank or line end, and is then shown; the rest, where it fits on the line
+// whole, as most texts do, goes out in one piece; any other is laid out a
+// word at a time. Returns where the text's last line starts: after its last
+// line end, if any.
+std::size_t lay_out(const char *text, std::size_t size) {
+  std::size_t k = 0;
+  if (line.size > 0) {
+    k = word_end(text, 0, size);
+    hold(text, k);
+    if (k == size) return 0;
+    place_word();
+    line.glued = false;
+  }
+  std::size_t rest = size - k;
+  if (line.column + line.blanks + rest <= layout_width() &&
+      std::memchr(text + k, '\n', rest) == nullptr) {
+    lay_out_fitting(text + k, rest);
+    return 0;
+  }
+  return lay_out_words(text, k, size);
 }
 
 // The question on the screen: what the program has written since a reader

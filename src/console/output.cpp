@@ -4,6 +4,7 @@
 #include "cp850.h"
 #include "open_port.h"
 
+#include <cstdint>
 #include <cstring>
 
 OutputBuffer output_buffer;
@@ -44,8 +45,39 @@ void put_repeated(const char *bytes, std::size_t size, std::size_t times) {
 
 namespace {
 
+// UTF-8 straight into the buffer, where it has room for the most that the
+// text can become, 3 bytes a byte: ASCII 8 or 4 bytes at a time, and every byte
+// from 0x80 up as its character. False, with nothing put, where there is
+// not the room.
+bool put_utf8_in_place(const char *text, std::size_t size) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080;
+  if (size > (buffer_size - output_buffer.used) / 3) return false;
+  char *to = output_buffer.bytes + output_buffer.used;
+  std::size_t k = 0;
+  while (k < size) {
+    std::uint64_t eight;
+    std::uint32_t four;
+    if (size - k >= 8 &&
+        (std::memcpy(&eight, text + k, 8), !(eight & high_bits))) {
+      std::memcpy(to, &eight, 8);
+      to += 8;
+      k += 8;
+    } else if (size - k >= 4 &&
+               (std::memcpy(&four, text + k, 4), !(four & 0x80808080u))) {
+      std::memcpy(to, &four, 4);
+      to += 4;
+      k += 4;
+    } else {
+      to += cp850_to_utf8(static_cast<unsigned char>(text[k++]), to);
+    }
+  }
+  output_buffer.used = static_cast<std::size_t>(to - output_buffer.bytes);
+  return true;
+}
+
 // UTF-8: every byte from 0x80 up becomes its character.
 void put_utf8(const char *text, std::size_t size) {
+  if (put_utf8_in_place(text, size)) return;
   while (size > 0) {
     std::size_t ascii =
         ascii_length(reinterpret_cast<const unsigned char *>(text), size);
