@@ -318,6 +318,7 @@ void reset_layout() {
                                                               : Straight::no;
   straight_form = straight == Straight::utf8 ? &Text::utf8 : &Text::cp850;
   output_buffer.straight_limit = straight == Straight::no ? 0 : buffer_size + 1;
+  output_buffer.holds_cp850 = straight == Straight::no && fast_utf8;
 }
 
 // Every text, number and blank written goes through these.

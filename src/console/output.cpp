@@ -4,15 +4,60 @@
 #include "cp850.h"
 #include "open_port.h"
 
-#include <cstdint>
 #include <cstring>
 
 OutputBuffer output_buffer;
 
+namespace {
+
+std::size_t translate_utf8(const char *text, std::size_t size, char *out);
+
+// A single-byte set at `out`, which has room for `size` bytes: ASCII passed
+// over a word at a time and copied in runs, every byte from 0x80 up through
+// the port's table.
+void translate_single_byte(const char *text, std::size_t size, char *out) {
+  const char *from_cp850 = open_port.table->from_cp850;
+  for (std::size_t k = 0; k < size;) {
+    auto *rest = reinterpret_cast<const unsigned char *>(text + k);
+    std::size_t ascii = ascii_length(rest, size - k);
+    std::memcpy(out + k, text + k, ascii);
+    k += ascii;
+    for (; k < size && static_cast<unsigned char>(text[k]) >= 0x80; ++k)
+      out[k] = from_cp850[static_cast<unsigned char>(text[k]) - 0x80];
+  }
+}
+
+// What the buffer holds in code page 850 is translated into this on its way
+// out, a piece at a time, each piece's UTF-8 at most 3 bytes a byte. The DOS
+// port, which lacks the room, translates as text is put (fast_utf8).
+char translated[fast_utf8 ? 3 * buffer_size : 3];
+constexpr std::size_t translated_piece = sizeof translated / 3;
+
+// Writes bytes out through the port, in the output's character set.
+void write_out(const char *bytes, std::size_t size) {
+  if (!output_buffer.holds_cp850 || open_port.output == Charset::cp850) {
+    open_port.write(bytes, size);
+    return;
+  }
+  while (size > 0) {
+    std::size_t n = size < translated_piece ? size : translated_piece;
+    std::size_t made = n;
+    if (open_port.output == Charset::utf8)
+      made = translate_utf8(bytes, n, translated);
+    else
+      translate_single_byte(bytes, n, translated);
+    open_port.write(translated, made);
+    bytes += n;
+    size -= n;
+  }
+}
+
+} // namespace
+
 void put_past_full(const char *bytes, std::size_t size) {
   send_output();
   if (size > buffer_size) {
-    open_port.write(bytes, size);
+    write_out(bytes, size);
     return;
   }
   std::memcpy(output_buffer.bytes, bytes, size);
@@ -45,39 +90,34 @@ void put_repeated(const char *bytes, std::size_t size, std::size_t times) {
 
 namespace {
 
-// UTF-8 straight into the buffer, where it has room for the most that the
-// text can become, 3 bytes a byte: ASCII 8 or 4 bytes at a time, and every byte
-// from 0x80 up as its character. False, with nothing put, where there is
-// not the room.
-bool put_utf8_in_place(const char *text, std::size_t size) {
-  constexpr std::uint64_t high_bits = 0x8080808080808080;
-  if (size > (buffer_size - output_buffer.used) / 3) return false;
-  char *to = output_buffer.bytes + output_buffer.used;
-  std::size_t k = 0;
-  while (k < size) {
-    std::uint64_t eight;
-    std::uint32_t four;
-    if (size - k >= 8 &&
-        (std::memcpy(&eight, text + k, 8), !(eight & high_bits))) {
-      std::memcpy(to, &eight, 8);
-      to += 8;
-      k += 8;
-    } else if (size - k >= 4 &&
-               (std::memcpy(&four, text + k, 4), !(four & 0x80808080u))) {
-      std::memcpy(to, &four, 4);
-      to += 4;
-      k += 4;
-    } else {
-      to += cp850_to_utf8(static_cast<unsigned char>(text[k++]), to);
-    }
+// Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
+// ASCII passed over a word at a time and copied in runs, every byte from
+// 0x80 up as its character. Returns the length made.
+std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
+  char *to = out;
+  while (size > 0) {
+    std::size_t ascii =
+        ascii_length(reinterpret_cast<const unsigned char *>(text), size);
+    std::memcpy(to, text, ascii);
+    to += ascii;
+    text += ascii;
+    size -= ascii;
+    if (size == 0) break;
+    to += cp850_to_utf8(static_cast<unsigned char>(*text), to);
+    ++text;
+    --size;
   }
-  output_buffer.used = static_cast<std::size_t>(to - output_buffer.bytes);
-  return true;
+  return static_cast<std::size_t>(to - out);
 }
 
-// UTF-8: every byte from 0x80 up becomes its character.
+// UTF-8: every byte from 0x80 up becomes its character; straight into the
+// buffer where it has room for 3 bytes a byte.
 void put_utf8(const char *text, std::size_t size) {
-  if (put_utf8_in_place(text, size)) return;
+  if (size <= (buffer_size - output_buffer.used) / 3) {
+    output_buffer.used +=
+        translate_utf8(text, size, output_buffer.bytes + output_buffer.used);
+    return;
+  }
   while (size > 0) {
     std::size_t ascii =
         ascii_length(reinterpret_cast<const unsigned char *>(text), size);
@@ -98,10 +138,7 @@ void put_single_byte(const char *text, std::size_t size) {
   char piece[256];
   while (size > 0) {
     std::size_t n = size < sizeof piece ? size : sizeof piece;
-    for (std::size_t k = 0; k < n; ++k) {
-      auto b = static_cast<unsigned char>(text[k]);
-      piece[k] = b < 0x80 ? text[k] : open_port.table->from_cp850[b - 0x80];
-    }
+    translate_single_byte(text, n, piece);
     put_bytes(piece, n);
     text += n;
     size -= n;
@@ -110,7 +147,7 @@ void put_single_byte(const char *text, std::size_t size) {
 
 } // namespace
 
-void put_text(const char *text, std::size_t size) {
+void put_translated(const char *text, std::size_t size) {
   switch (open_port.output) {
   case Charset::cp850:
     put_bytes(text, size);
@@ -126,7 +163,7 @@ void put_text(const char *text, std::size_t size) {
 
 void send_output() {
   if (output_buffer.used > 0)
-    open_port.write(output_buffer.bytes, output_buffer.used);
+    write_out(output_buffer.bytes, output_buffer.used);
   output_buffer.used = 0;
 }
 

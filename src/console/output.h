@@ -20,6 +20,10 @@ struct OutputBuffer {
   // takes texts as they are, and 0 for any other, where every text is
   // translated or laid out. Set by the layout.
   std::size_t straight_limit;
+  // The buffer holds code page 850, translated to the output's set as it
+  // goes out: where the layout puts text a piece at a time, one pass over
+  // all that goes out costs less than one for each piece. Set by the layout.
+  bool holds_cp850;
 };
 extern OutputBuffer output_buffer;
 
@@ -56,7 +60,14 @@ inline void put_bytes(const char *bytes, std::size_t size) {
 void put_repeated(const char *bytes, std::size_t size, std::size_t times);
 
 // Puts code page 850 text into the buffer in the output's character set.
-void put_text(const char *text, std::size_t size);
+void put_translated(const char *text, std::size_t size);
+
+// Puts code page 850 text into the buffer: as it is where the buffer holds
+// code page 850, else in the output's character set.
+inline void put_text(const char *text, std::size_t size) {
+  if (output_buffer.holds_cp850) return put_bytes(text, size);
+  put_translated(text, size);
+}
 
 // Writes the buffer out through the port, and empties it.
 void send_output();
