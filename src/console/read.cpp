@@ -102,17 +102,30 @@ void end_answer() {
   if (answer_from != none) show_rest_of_answer();
 }
 
-// Where answers are shown, the one that a short reader took, from after the
-// white space that it passed over at `from`.
-[[gnu::noinline]] void show_short_answer(std::size_t from) {
-  answer_from = dropped + from + is_space(in[from]);
-  show_rest_of_answer();
+// Where a reader began: where answers are shown, the answer that a short
+// reader takes starts there, after the one byte of white space that it may
+// pass over. Kept here, not by the reader, so that the usual read keeps no
+// more than it did.
+std::size_t reader_from;
+
+// A reader begins to take an answer.
+inline void reader_begins() {
+  answer_begun();
+  reader_from = head;
 }
 
-// A short reader, which passes over no more than one byte of white space,
-// has taken its answer from `from` on.
-inline Read short_taken(std::size_t from) {
-  if (shows_answers) show_short_answer(from);
+// Whether a short reader took an answer since the reader began: it moves
+// the front of the input only where it does.
+bool short_reader_took() {
+  return head != reader_from;
+}
+
+// Where answers are shown, the one that a short reader took. The usual
+// read, where none is shown, returns before this, and keeps no more than it
+// did without it.
+[[gnu::noinline]] Read show_short_answer() {
+  answer_from = dropped + reader_from + is_space(in[reader_from]);
+  show_rest_of_answer();
   return Read::ok;
 }
 
@@ -507,9 +520,9 @@ std::size_t input_taken() {
 }
 
 Read read_word(char *field, std::size_t size) {
-  answer_begun();
-  std::size_t from = head;
-  if (read_short_word(field, size)) return short_taken(from);
+  reader_begins();
+  if (read_short_word(field, size) && !shows_answers) return Read::ok;
+  if (short_reader_took()) return show_short_answer();
   if (!skip_space()) return Read::end;
   begin_answer();
   std::size_t n = 0;
@@ -550,48 +563,43 @@ namespace {
 } // namespace
 
 Read read_real(float &value) {
-  answer_begun();
-  std::size_t from = head;
-  if (read_short_real(value)) return short_taken(from);
-  return read_any_real(value);
+  reader_begins();
+  if (read_short_real(value) && !shows_answers) return Read::ok;
+  return short_reader_took() ? show_short_answer() : read_any_real(value);
 }
 
 namespace {
 
-// What follows the short reader unless it read a number not below zero:
-// any real read, where it read nothing (`taken` false), and after a number
-// below zero the question asked again and the next real read, until one is
-// not below zero. Out of line, so that the usual answer costs no more than
-// the short reader. Where answers are shown, each refused one is shown
-// after its question, so that they are not taken many at once.
-[[gnu::noinline]] Read
-read_not_below_zero_further(float &value, const Text &question, bool taken) {
-  if (!taken) {
-    Read r = read_any_real(value);
-    if (r != Read::ok || !(value < 0.0f)) return r;
-  }
-  for (;;) {
+// What follows the short reader unless it read a number not below zero
+// where no answer is shown: the answer it took shown, or any real read
+// where it took none, and after a number below zero the question asked
+// again and the next real read, until one is not below zero. Out of line,
+// so that the usual answer costs no more than the short reader. Where
+// answers are shown, each refused one is shown after its question, so that
+// they are not taken many at once.
+[[gnu::noinline]] Read read_not_below_zero_further(float &value,
+                                                   const Text &question) {
+  Read r = short_reader_took() ? show_short_answer() : read_any_real(value);
+  while (r == Read::ok && value < 0.0f) {
     write_repeated(question, 1 + (shows_answers ? 0 : take_short_negatives()));
-    Read r = read_real(value);
-    if (r != Read::ok || !(value < 0.0f)) return r;
+    r = read_real(value);
   }
+  return r;
 }
 
 } // namespace
 
 Read read_real_not_below_zero(float &value, const Text &question) {
-  answer_begun();
-  std::size_t from = head;
-  bool taken = read_short_real(value);
-  if (taken) short_taken(from);
-  if (taken && !(value < 0.0f)) return Read::ok;
-  return read_not_below_zero_further(value, question, taken);
+  reader_begins();
+  if (read_short_real(value) && !(value < 0.0f) && !shows_answers)
+    return Read::ok;
+  return read_not_below_zero_further(value, question);
 }
 
 Read read_integer(std::int16_t &value) {
-  answer_begun();
-  std::size_t from = head;
-  if (read_short_integer(value)) return short_taken(from);
+  reader_begins();
+  if (read_short_integer(value) && !shows_answers) return Read::ok;
+  if (short_reader_took()) return show_short_answer();
   if (!skip_space()) return Read::end;
   begin_answer();
   Read r = take_integer(value);
