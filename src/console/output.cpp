@@ -28,10 +28,11 @@ void translate_single_byte(const char *text, std::size_t size, char *out) {
 }
 
 // What the buffer holds in code page 850 is translated into this on its way
-// out, a piece at a time, each piece's UTF-8 at most 3 bytes a byte. The DOS
-// port, which lacks the room, translates as text is put (fast_utf8).
-char translated[fast_utf8 ? 3 * buffer_size : 3];
-constexpr std::size_t translated_piece = sizeof translated / 3;
+// out, 4 KiB at a time, each piece's UTF-8 at most 3 bytes a byte: a small
+// buffer, so that the program stays as small in memory. The DOS port, which
+// lacks the room, translates as text is put (fast_utf8).
+constexpr std::size_t translated_piece = fast_utf8 ? 4096 : 1;
+char translated[3 * translated_piece];
 
 // Writes bytes out through the port, in the output's character set.
 void write_out(const char *bytes, std::size_t size) {
