@@ -109,32 +109,39 @@ void show_pending() {
   line.blanks = 0;
 }
 
-// The bytes of text[0, 8) as a number, the first byte in its low bits
+// A machine word of bytes, looked at at once: 8 of them where the machine's
+// words are 64 bits, 4 where they are 32.
+using Bytes = std::size_t;
+constexpr Bytes each_byte = ~Bytes{0} / 0xFF; // 0x01 in every byte
+
+// The bytes of text[0, sizeof(Bytes)), the first byte in the low bits
 // whatever the processor's byte order.
-std::uint64_t eight_bytes(const char *text) {
-  std::uint64_t w;
+Bytes bytes_at(const char *text) {
+  Bytes w;
   std::memcpy(&w, text, sizeof w);
-  if constexpr (std::endian::native == std::endian::big)
-    w = __builtin_bswap64(w);
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof w == 8)
+      w = static_cast<Bytes>(__builtin_bswap64(w));
+    else
+      w = static_cast<Bytes>(__builtin_bswap32(static_cast<std::uint32_t>(w)));
+  }
   return w;
 }
 
 // The high bit of each byte of `w` that is zero; the lowest one set is
 // exact, those above it may not be.
-std::uint64_t zero_bytes(std::uint64_t w) {
-  constexpr std::uint64_t low = 0x0101010101010101, high = low << 7;
-  return (w - low) & ~w & high;
+Bytes zero_bytes(Bytes w) {
+  return (w - each_byte) & ~w & each_byte << 7;
 }
 
 // Where the word that starts at text[from] ends: at the first blank or line
-// end, or at `size`. Eight bytes are looked at at once.
+// end, or at `size`. A machine word of bytes is looked at at once.
 std::size_t word_end(const char *text, std::size_t from, std::size_t size) {
-  constexpr std::uint64_t blanks = 0x2020202020202020;
-  constexpr std::uint64_t line_ends = 0x0A0A0A0A0A0A0A0A;
-  for (; size - from >= 8; from += 8) {
-    std::uint64_t w = eight_bytes(text + from);
-    if (std::uint64_t ends = zero_bytes(w ^ blanks) | zero_bytes(w ^ line_ends))
-      return from + static_cast<std::size_t>(__builtin_ctzll(ends)) / 8;
+  constexpr Bytes blanks = each_byte * ' ', line_ends = each_byte * '\n';
+  for (; size - from >= sizeof(Bytes); from += sizeof(Bytes)) {
+    Bytes w = bytes_at(text + from);
+    if (Bytes ends = zero_bytes(w ^ blanks) | zero_bytes(w ^ line_ends))
+      return from + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
   }
   while (from < size && text[from] != ' ' && text[from] != '\n') ++from;
   return from;
@@ -233,12 +240,40 @@ void lay_out_fitting(const char *text, std::size_t size) {
   hold(text + start, end - start);
 }
 
+// Running text a byte at a time, where the port has no room for the quick
+// ways (fast_layout): the same layout, in less code.
+std::size_t lay_out_bytes(const char *text, std::size_t size) {
+  std::size_t last_line = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    char c = text[k];
+    if (c == ' ' || c == '\n') {
+      place_word();
+      line.glued = false;
+      if (c == ' ') {
+        ++line.blanks;
+      } else {
+        line.blanks = 0; // blanks at the end of a line are not shown
+        new_line();
+        last_line = k + 1;
+      }
+      continue;
+    }
+    if (line.size == sizeof line.word) {
+      place_word();
+      line.glued = true;
+    }
+    line.word[line.size++] = c;
+  }
+  return last_line;
+}
+
 // Running text. The word held from the last text goes on to the first
 // blank or line end, and is then shown; the rest, where it fits on the line
 // whole, as most texts do, goes out in one piece; any other is laid out a
 // word at a time. Returns where the text's last line starts: after its last
 // line end, if any.
 std::size_t lay_out(const char *text, std::size_t size) {
+  if (!fast_layout) return lay_out_bytes(text, size);
   std::size_t k = 0;
   if (line.size > 0) {
     k = word_end(text, 0, size);

@@ -13,17 +13,20 @@ namespace {
 std::size_t translate_utf8(const char *text, std::size_t size, char *out);
 
 // A single-byte set at `out`, which has room for `size` bytes: ASCII passed
-// over a word at a time and copied in runs, every byte from 0x80 up through
-// the port's table.
+// over a word at a time and copied in runs where there is the room for it
+// (fast_utf8), every byte from 0x80 up through the port's table.
 void translate_single_byte(const char *text, std::size_t size, char *out) {
   const char *from_cp850 = open_port.table->from_cp850;
-  for (std::size_t k = 0; k < size;) {
-    auto *rest = reinterpret_cast<const unsigned char *>(text + k);
-    std::size_t ascii = ascii_length(rest, size - k);
-    std::memcpy(out + k, text + k, ascii);
-    k += ascii;
-    for (; k < size && static_cast<unsigned char>(text[k]) >= 0x80; ++k)
-      out[k] = from_cp850[static_cast<unsigned char>(text[k]) - 0x80];
+  for (std::size_t k = 0; k < size; ++k) {
+    if (fast_utf8) {
+      auto *rest = reinterpret_cast<const unsigned char *>(text + k);
+      std::size_t ascii = ascii_length(rest, size - k);
+      std::memcpy(out + k, text + k, ascii);
+      k += ascii;
+      if (k == size) break;
+    }
+    auto b = static_cast<unsigned char>(text[k]);
+    out[k] = b < 0x80 ? text[k] : from_cp850[b - 0x80];
   }
 }
 
@@ -36,7 +39,8 @@ char translated[3 * translated_piece];
 
 // Writes bytes out through the port, in the output's character set.
 void write_out(const char *bytes, std::size_t size) {
-  if (!output_buffer.holds_cp850 || open_port.output == Charset::cp850) {
+  if (!fast_utf8 || !output_buffer.holds_cp850 ||
+      open_port.output == Charset::cp850) {
     open_port.write(bytes, size);
     return;
   }
@@ -92,13 +96,14 @@ void put_repeated(const char *bytes, std::size_t size, std::size_t times) {
 namespace {
 
 // Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
-// ASCII passed over a word at a time and copied in runs, every byte from
-// 0x80 up as its character. Returns the length made.
+// ASCII passed over a word at a time and copied in runs where there is the
+// room for it (fast_utf8), every other byte as its character. Returns the
+// length made.
 std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
   char *to = out;
   while (size > 0) {
-    std::size_t ascii =
-        ascii_length(reinterpret_cast<const unsigned char *>(text), size);
+    auto *rest = reinterpret_cast<const unsigned char *>(text);
+    std::size_t ascii = fast_utf8 ? ascii_length(rest, size) : 0;
     std::memcpy(to, text, ascii);
     to += ascii;
     text += ascii;
@@ -111,26 +116,21 @@ std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
   return static_cast<std::size_t>(to - out);
 }
 
-// UTF-8: every byte from 0x80 up becomes its character; straight into the
-// buffer where it has room for 3 bytes a byte.
+// UTF-8: every byte from 0x80 up becomes its character, straight into the
+// buffer, as much of the text at a time as the buffer has room for at 3
+// bytes a byte; the buffer goes out first where it has room for none.
 void put_utf8(const char *text, std::size_t size) {
-  if (size <= (buffer_size - output_buffer.used) / 3) {
-    output_buffer.used +=
-        translate_utf8(text, size, output_buffer.bytes + output_buffer.used);
-    return;
-  }
   while (size > 0) {
-    std::size_t ascii =
-        ascii_length(reinterpret_cast<const unsigned char *>(text), size);
-    put_bytes(text, ascii);
-    text += ascii;
-    size -= ascii;
-    if (size == 0) break;
-    char character[3];
-    put_bytes(character,
-              cp850_to_utf8(static_cast<unsigned char>(*text), character));
-    ++text;
-    --size;
+    std::size_t room = (buffer_size - output_buffer.used) / 3;
+    if (room == 0) {
+      send_output();
+      continue;
+    }
+    std::size_t n = size < room ? size : room;
+    output_buffer.used +=
+        translate_utf8(text, n, output_buffer.bytes + output_buffer.used);
+    text += n;
+    size -= n;
   }
 }
 
