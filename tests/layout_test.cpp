@@ -265,16 +265,6 @@ struct ByteLayout {
   }
 };
 
-std::string as_utf8(const std::string &cp850) {
-  std::string utf8;
-  for (char c : cp850) {
-    char character[3];
-    utf8.append(character,
-                cp850_to_utf8(static_cast<unsigned char>(c), character));
-  }
-  return utf8;
-}
-
 TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
   // Texts cut anywhere, words glued across them, blanks held across them,
   // words as wide as the screen and wider than the 1024 bytes held, at every
@@ -310,7 +300,7 @@ TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
             {.utf8_output = utf8, .width = width, .wraps_marked = marked});
         for (const std::string &text : texts) write_text(text);
         end_line();
-        ASSERT_EQ(memory_output(), utf8 ? as_utf8(model.out) : model.out)
+        ASSERT_EQ(memory_output(), utf8 ? dialogue::utf8(model.out) : model.out)
             << width << (marked ? " marked" : "") << (utf8 ? " UTF-8" : "")
             << " round " << round;
       }
