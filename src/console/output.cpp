@@ -10,7 +10,26 @@ OutputBuffer output_buffer;
 
 namespace {
 
-std::size_t translate_utf8(const char *text, std::size_t size, char *out);
+// Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
+// ASCII passed over a word at a time and copied in runs where there is the
+// room for it (fast_utf8), every other byte as its character. Returns the
+// length made.
+std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
+  char *to = out;
+  while (size > 0) {
+    auto *rest = reinterpret_cast<const unsigned char *>(text);
+    std::size_t ascii = fast_utf8 ? ascii_length(rest, size) : 0;
+    std::memcpy(to, text, ascii);
+    to += ascii;
+    text += ascii;
+    size -= ascii;
+    if (size == 0) break;
+    to += cp850_to_utf8(static_cast<unsigned char>(*text), to);
+    ++text;
+    --size;
+  }
+  return static_cast<std::size_t>(to - out);
+}
 
 // A single-byte set at `out`, which has room for `size` bytes: ASCII passed
 // over a word at a time and copied in runs where there is the room for it
@@ -94,27 +113,6 @@ void put_repeated(const char *bytes, std::size_t size, std::size_t times) {
 }
 
 namespace {
-
-// Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
-// ASCII passed over a word at a time and copied in runs where there is the
-// room for it (fast_utf8), every other byte as its character. Returns the
-// length made.
-std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
-  char *to = out;
-  while (size > 0) {
-    auto *rest = reinterpret_cast<const unsigned char *>(text);
-    std::size_t ascii = fast_utf8 ? ascii_length(rest, size) : 0;
-    std::memcpy(to, text, ascii);
-    to += ascii;
-    text += ascii;
-    size -= ascii;
-    if (size == 0) break;
-    to += cp850_to_utf8(static_cast<unsigned char>(*text), to);
-    ++text;
-    --size;
-  }
-  return static_cast<std::size_t>(to - out);
-}
 
 // UTF-8: every byte from 0x80 up becomes its character, straight into the
 // buffer, as much of the text at a time as the buffer has room for at 3
