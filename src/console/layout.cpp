@@ -24,14 +24,25 @@ std::string_view Text::*straight_form = &Text::cp850;
 // The terminal's line under the cursor, as far as the writer knows it, and
 // the running text not yet shown on it. Columns are characters: one byte of
 // code page 850 each, whatever the output's character set.
+//
+// The word being written is held until it is known where it goes. The fast
+// layout holds it in the output buffer, where it goes if it fits, as most
+// words do: from `held_at`, the blanks before it and then the word, the
+// buffer's last bytes. Only a word that turns out not to fit is moved. The
+// layout of a byte at a time holds it in `word`.
 struct Line {
   std::size_t column;     // characters before the cursor on its line
   std::size_t blanks;     // blanks after the last word shown, not yet shown
-  char word[widest_line]; // the word being written, not yet shown
-  std::size_t size;       // its length
+  char word[widest_line]; // the word held, in the layout of a byte at a time
+  std::size_t size;       // the length of the word held
+  std::size_t held_at;    // where the fast layout holds it in the buffer
   bool glued; // the word's start is shown already: the rest follows it
 };
 Line line;
+
+// Where the fast layout holds a word, the buffer holds code page 850, as
+// the layout counts it.
+static_assert(!fast_layout || fast_utf8);
 
 // The column is counted up to 2^30 and no further: every screen is
 // narrower, and however long a line grows the count cannot overflow.
@@ -44,7 +55,7 @@ constexpr std::size_t far_right = std::size_t{1} << 30;
 // the rest follows it.
 std::size_t layout_width() {
   const auto columns = static_cast<std::size_t>(open_port.width);
-  return columns < sizeof line.word ? columns : sizeof line.word;
+  return columns < widest_line ? columns : widest_line;
 }
 
 void advance(std::size_t characters) {
@@ -75,10 +86,54 @@ void put_blanks(std::size_t n) {
   }
 }
 
+// Room at the buffer's end for `size` more bytes and the two that a line
+// break may add before the word held: where there is none, what stands
+// before the word goes out, and the word moves to the buffer's start.
+void make_room(std::size_t size) {
+  if (buffer_size - output_buffer.used >= size + 2) return;
+  send_output_before(line.size > 0 ? line.held_at : output_buffer.used);
+  line.held_at = 0;
+}
+
+// The word held, with the blanks before it, does not fit where it stands:
+// it goes to the next line, or, at a line's start, without its blanks, as
+// place_word_bytes puts it.
+void break_before_held() {
+  if (line.size == 0) {
+    if (line.column > 0) wrap_line(line.blanks);
+    line.blanks = 0;
+    return;
+  }
+  make_room(0);
+  char *held = output_buffer.bytes + line.held_at;
+  std::size_t breaks = line.column == 0         ? 0
+                       : open_port.wraps_marked ? line.blanks + 2
+                                                : 1;
+  std::memmove(held + breaks, held + line.blanks, line.size);
+  std::memset(held, '\r', breaks);
+  if (breaks > 0) held[breaks - 1] = '\n';
+  output_buffer.used = line.held_at + breaks + line.size;
+  line.column = line.size;
+  line.blanks = line.size = 0;
+}
+
+// The fast layout's word held is shown where it stands: it is in the buffer
+// already, where it was found to fit. The fit is looked at again in case the
+// screen's width has changed since.
+void place_held() {
+  if (line.size == 0) return;
+  if (line.column + line.blanks + line.size > layout_width()) {
+    break_before_held();
+    return;
+  }
+  advance(line.blanks + line.size);
+  line.blanks = line.size = 0;
+}
+
 // Shows the pending word with the blanks before it, on the next line where
 // they would not fit on this one; a word wider than the screen stands on a
 // line of its own. The blanks where a line breaks are not shown.
-void place_word() {
+void place_word_bytes() {
   if (line.size == 0) return;
   if (!line.glued) {
     if (line.column > 0 &&
@@ -95,6 +150,13 @@ void place_word() {
   advance(line.size);
   line.blanks = 0;
   line.size = 0;
+}
+
+void place_word() {
+  if constexpr (fast_layout)
+    place_held();
+  else
+    place_word_bytes();
 }
 
 // Shows all that is pending before the output goes out: the word, and the
@@ -147,22 +209,29 @@ std::size_t word_end(const char *text, std::size_t from, std::size_t size) {
   return from;
 }
 
-// Holds the start of a word that the next text may go on with, until it is
-// known to fit. A word longer than the buffer is shown in pieces, the first
-// as soon as the buffer is full.
+// Holds the start of a word that the next text may go on with, where it
+// goes if it fits: in the buffer, after the blanks before it. As soon as it
+// is too wide to fit where it stands it goes where it fits, and the rest of
+// it follows it there.
 void hold(const char *bytes, std::size_t size) {
-  while (size > 0) {
-    if (line.size == sizeof line.word) {
-      place_word();
-      line.glued = true;
-    }
-    std::size_t room = sizeof line.word - line.size;
-    std::size_t n = size < room ? size : room;
-    std::memcpy(line.word + line.size, bytes, n);
-    line.size += n;
-    bytes += n;
-    size -= n;
+  if (size == 0) return;
+  if (!line.glued &&
+      line.column + line.blanks + line.size + size > layout_width()) {
+    break_before_held();
+    line.glued = true;
   }
+  if (line.glued) {
+    put_text(bytes, size);
+    advance(size);
+    return;
+  }
+  make_room(line.blanks + size);
+  if (line.size == 0) {
+    line.held_at = output_buffer.used;
+    put_blanks(line.blanks);
+  }
+  put_text(bytes, size);
+  line.size += size;
 }
 
 // Shows the bytes of the text from `from` to `to` as they stand.
@@ -228,16 +297,25 @@ void lay_out_fitting(const char *text, std::size_t size) {
   std::size_t start = end; // the start of the word held, if any
   if (end == size)
     while (start > 0 && text[start - 1] != ' ') --start;
-  std::size_t shown = start; // what goes out now: up to the blanks before it
+  std::size_t shown = start; // what is shown: up to the blanks before it
   while (shown > 0 && text[shown - 1] == ' ') --shown;
+  if (end == 0) { // blanks alone
+    line.blanks += size;
+    return;
+  }
+  // All of it goes into the buffer in one piece, the word held too.
+  make_room(line.blanks + end);
+  std::size_t at = output_buffer.used;
+  put_blanks(line.blanks);
+  put_text(text, end);
   if (shown > 0) {
-    put_blanks(line.blanks);
-    put_text(text, shown);
+    at += line.blanks + shown;
     advance(line.blanks + shown);
     line.blanks = 0;
   }
   line.blanks += (start - shown) + (size - end);
-  hold(text + start, end - start);
+  line.size = end - start;
+  line.held_at = at;
 }
 
 // Running text a byte at a time, where the port has no room for the quick
@@ -247,7 +325,7 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
   for (std::size_t k = 0; k < size; ++k) {
     char c = text[k];
     if (c == ' ' || c == '\n') {
-      place_word();
+      place_word_bytes();
       line.glued = false;
       if (c == ' ') {
         ++line.blanks;
@@ -259,7 +337,7 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
       continue;
     }
     if (line.size == sizeof line.word) {
-      place_word();
+      place_word_bytes();
       line.glued = true;
     }
     line.word[line.size++] = c;
@@ -275,7 +353,7 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
 std::size_t lay_out(const char *text, std::size_t size) {
   if (!fast_layout) return lay_out_bytes(text, size);
   std::size_t k = 0;
-  if (line.size > 0) {
+  if (line.size > 0 || line.glued) {
     k = word_end(text, 0, size);
     hold(text, k);
     if (k == size) return 0;

@@ -166,6 +166,13 @@ void send_output() {
   output_buffer.used = 0;
 }
 
+void send_output_before(std::size_t kept) {
+  if (kept > 0) write_out(output_buffer.bytes, kept);
+  std::memmove(output_buffer.bytes, output_buffer.bytes + kept,
+               output_buffer.used - kept);
+  output_buffer.used -= kept;
+}
+
 void reset_output() {
   output_buffer.used = 0;
 }
