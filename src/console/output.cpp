@@ -4,29 +4,57 @@
 #include "cp850.h"
 #include "open_port.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 OutputBuffer output_buffer;
 
 namespace {
 
+// How many of the 8 bytes of `w`, taken from memory, come before the first
+// with its high bit set, whatever the processor's byte order.
+std::size_t ascii_bytes(std::uint64_t w) {
+  std::uint64_t high = w & 0x8080808080808080;
+  if (high == 0) return 8;
+  int skipped = std::endian::native == std::endian::little
+                    ? std::countr_zero(high)
+                    : std::countl_zero(high);
+  return static_cast<std::size_t>(skipped) / 8;
+}
+
 // Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
-// ASCII passed over a word at a time and copied in runs where there is the
-// room for it (fast_utf8), every other byte as its character. Returns the
-// length made.
+// ASCII passed over and copied 8 bytes at a time where there is the room
+// for it (fast_utf8), as most of the text is, every other byte as its
+// character. Returns the length made.
 std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
   char *to = out;
-  while (size > 0) {
-    auto *rest = reinterpret_cast<const unsigned char *>(text);
-    std::size_t ascii = fast_utf8 ? ascii_length(rest, size) : 0;
-    std::memcpy(to, text, ascii);
-    to += ascii;
-    text += ascii;
-    size -= ascii;
-    if (size == 0) break;
-    to += cp850_to_utf8(static_cast<unsigned char>(*text), to);
-    ++text;
-    --size;
+  std::size_t k = 0;
+  while (k < size) {
+    // 32 bytes of ASCII at a time, where a run is long.
+    for (; fast_utf8 && size - k >= 32; k += 32, to += 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, text + k, sizeof w);
+      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080) != 0) break;
+      std::memcpy(to, w, sizeof w);
+    }
+    if (k == size) break;
+    if (fast_utf8 && size - k >= 8) {
+      // All 8 are copied, and those that are ASCII kept: 8 more bytes of
+      // text have room for 24 more.
+      std::uint64_t w;
+      std::memcpy(&w, text + k, sizeof w);
+      std::memcpy(to, &w, sizeof w);
+      std::size_t ascii = ascii_bytes(w);
+      to += ascii;
+      k += ascii;
+      if (ascii == 8) continue;
+    }
+    auto b = static_cast<unsigned char>(text[k++]);
+    if (b < 0x80)
+      *to++ = static_cast<char>(b);
+    else
+      to += cp850_to_utf8(b, to);
   }
   return static_cast<std::size_t>(to - out);
 }
