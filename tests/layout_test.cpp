@@ -253,7 +253,8 @@ struct ByteLayout {
       word += c;
     }
   }
-  void end_line() {
+  // What is held is shown before the output goes out, as a read does.
+  void flush() {
     place();
     glued = false;
     if (column + blanks <= limit()) {
@@ -261,6 +262,9 @@ struct ByteLayout {
       column += blanks;
     }
     blanks = 0;
+  }
+  void end_line() {
+    flush();
     if (column > 0) new_line();
   }
 };
@@ -304,6 +308,46 @@ TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
             << width << (marked ? " marked" : "") << (utf8 ? " UTF-8" : "")
             << " round " << round;
       }
+    }
+  }
+}
+
+// Output that goes out between texts, as before a read, shows what was held
+// first, the blanks after it where they fit; the next word then starts
+// after them, and may still go to the next line.
+TEST(Layout, ShowsTextsFlushedBetweenAsTheLayoutOfAByteAtATime) {
+  const std::string pieces[] = {"a",   "bb", "ccc ",         " ",
+                                "   ", "\n", "dddddddddddd", "Z\207o,"};
+  std::mt19937 random(31);
+  for (int width : {1, 2, 3, 5, 8, 13, 40, 80}) {
+    for (int round = 0; round < 40; ++round) {
+      bool marked = round % 2 == 1;
+      // "" stands for a flush. The first rounds start with blanks shown
+      // before a word that goes on past the line's end.
+      std::vector<std::string> texts;
+      if (round < 2) texts = {"ccc ", "", "a", "dddddddddddd"};
+      for (int k = random() % 40; k > 0; --k) {
+        std::string text;
+        for (int n = random() % 4; n > 0; --n)
+          text += pieces[random() % std::size(pieces)];
+        texts.push_back(text);
+        if (random() % 3 == 0) texts.emplace_back();
+      }
+      ByteLayout model(static_cast<std::size_t>(width), marked);
+      open_memory("", 1, {.width = width, .wraps_marked = marked});
+      for (const std::string &text : texts) {
+        if (text.empty()) {
+          model.flush();
+          flush_output();
+        } else {
+          model.write(text);
+          write_text(text);
+        }
+      }
+      model.end_line();
+      end_line();
+      ASSERT_EQ(memory_output(), model.out)
+          << width << (marked ? " marked" : "") << " round " << round;
     }
   }
 }

@@ -25,17 +25,20 @@ std::string_view Text::*straight_form = &Text::cp850;
 // the running text not yet shown on it. Columns are characters: one byte of
 // code page 850 each, whatever the output's character set.
 //
-// The word being written is held until it is known where it goes. The fast
-// layout holds it in the output buffer, where it goes if it fits, as most
-// words do: from `held_at`, the blanks before it and then the word, the
-// buffer's last bytes. Only a word that turns out not to fit is moved. The
-// layout of a byte at a time holds it in `word`.
+// The word being written is held until it is known where it goes: the
+// next text may go on with it. The layout of a byte at a time holds it in
+// `word`. The fast layout puts it in the output buffer where it goes if it
+// fits, as most words do, and counts it in the column: the word is then
+// open, the buffer's last bytes, with the blanks before it, after
+// `open_at`. Only a word that turns out not to fit is looked for there, and
+// moved.
 struct Line {
   std::size_t column;     // characters before the cursor on its line
   std::size_t blanks;     // blanks after the last word shown, not yet shown
   char word[widest_line]; // the word held, in the layout of a byte at a time
   std::size_t size;       // the length of the word held
-  std::size_t held_at;    // where the fast layout holds it in the buffer
+  bool open;              // the fast layout's word held is open
+  std::size_t open_at;    // the open word and its blanks are after this
   bool glued; // the word's start is shown already: the rest follows it
 };
 Line line;
@@ -87,47 +90,56 @@ void put_blanks(std::size_t n) {
 }
 
 // Room at the buffer's end for `size` more bytes and the two that a line
-// break may add before the word held: where there is none, what stands
+// break may add before the open word: where there is none, what stands
 // before the word goes out, and the word moves to the buffer's start.
 void make_room(std::size_t size) {
   if (buffer_size - output_buffer.used >= size + 2) return;
-  send_output_before(line.size > 0 ? line.held_at : output_buffer.used);
-  line.held_at = 0;
+  send_output_before(line.open ? line.open_at : output_buffer.used);
+  line.open_at = 0;
+}
+
+// The open word and the blanks before it, as they stand in the buffer.
+struct Open {
+  std::size_t at, blanks, size;
+};
+Open open_word() {
+  const char *bytes = output_buffer.bytes;
+  std::size_t k = output_buffer.used;
+  while (k > line.open_at && bytes[k - 1] != ' ') --k;
+  std::size_t word = k;
+  while (k > line.open_at && bytes[k - 1] == ' ') --k;
+  return {k, word - k, output_buffer.used - word};
 }
 
 // The word held, with the blanks before it, does not fit where it stands:
 // it goes to the next line, or, at a line's start, without its blanks, as
 // place_word_bytes puts it.
 void break_before_held() {
-  if (line.size == 0) {
+  if (!line.open) {
     if (line.column > 0) wrap_line(line.blanks);
     line.blanks = 0;
     return;
   }
   make_room(0);
-  char *held = output_buffer.bytes + line.held_at;
-  std::size_t breaks = line.column == 0         ? 0
-                       : open_port.wraps_marked ? line.blanks + 2
+  Open word = open_word();
+  bool at_start = line.column == word.blanks + word.size;
+  std::size_t breaks = at_start                 ? 0
+                       : open_port.wraps_marked ? word.blanks + 2
                                                 : 1;
-  std::memmove(held + breaks, held + line.blanks, line.size);
+  char *held = output_buffer.bytes + word.at;
+  std::memmove(held + breaks, held + word.blanks, word.size);
   std::memset(held, '\r', breaks);
   if (breaks > 0) held[breaks - 1] = '\n';
-  output_buffer.used = line.held_at + breaks + line.size;
-  line.column = line.size;
-  line.blanks = line.size = 0;
+  output_buffer.used = word.at + breaks + word.size;
+  line.column = word.size;
+  line.open = false;
 }
 
-// The fast layout's word held is shown where it stands: it is in the buffer
-// already, where it was found to fit. The fit is looked at again in case the
-// screen's width has changed since.
+// The fast layout's open word is shown where it stands: it is there
+// already, where it fits. The screen's width changes only as input is read,
+// after flush_output has shown what was held.
 void place_held() {
-  if (line.size == 0) return;
-  if (line.column + line.blanks + line.size > layout_width()) {
-    break_before_held();
-    return;
-  }
-  advance(line.blanks + line.size);
-  line.blanks = line.size = 0;
+  line.open = false;
 }
 
 // Shows the pending word with the blanks before it, on the next line where
@@ -215,8 +227,7 @@ std::size_t word_end(const char *text, std::size_t from, std::size_t size) {
 // it follows it there.
 void hold(const char *bytes, std::size_t size) {
   if (size == 0) return;
-  if (!line.glued &&
-      line.column + line.blanks + line.size + size > layout_width()) {
+  if (!line.glued && line.column + line.blanks + size > layout_width()) {
     break_before_held();
     line.glued = true;
   }
@@ -226,12 +237,12 @@ void hold(const char *bytes, std::size_t size) {
     return;
   }
   make_room(line.blanks + size);
-  if (line.size == 0) {
-    line.held_at = output_buffer.used;
-    put_blanks(line.blanks);
-  }
+  if (!line.open) line.open_at = output_buffer.used;
+  put_blanks(line.blanks);
   put_text(bytes, size);
-  line.size += size;
+  advance(line.blanks + size);
+  line.blanks = 0;
+  line.open = true;
 }
 
 // Shows the bytes of the text from `from` to `to` as they stand.
@@ -289,33 +300,22 @@ std::size_t lay_out_words(const char *text, std::size_t k, std::size_t size) {
 // A text without a line end that fits whole on the line after what is
 // shown, with nothing held but blanks: every word of it fits where it
 // stands, so that it goes out as it is, in one piece, without a look at its
-// words, but for what the layout of a word at a time holds at its end: the
-// blanks, or the last word and the blanks before it.
+// words, but for the blanks at its end, which are held, and its last word,
+// which is left open.
 void lay_out_fitting(const char *text, std::size_t size) {
   std::size_t end = size; // after the last word
   while (end > 0 && text[end - 1] == ' ') --end;
-  std::size_t start = end; // the start of the word held, if any
-  if (end == size)
-    while (start > 0 && text[start - 1] != ' ') --start;
-  std::size_t shown = start; // what is shown: up to the blanks before it
-  while (shown > 0 && text[shown - 1] == ' ') --shown;
   if (end == 0) { // blanks alone
     line.blanks += size;
     return;
   }
-  // All of it goes into the buffer in one piece, the word held too.
   make_room(line.blanks + end);
-  std::size_t at = output_buffer.used;
+  line.open_at = output_buffer.used;
   put_blanks(line.blanks);
   put_text(text, end);
-  if (shown > 0) {
-    at += line.blanks + shown;
-    advance(line.blanks + shown);
-    line.blanks = 0;
-  }
-  line.blanks += (start - shown) + (size - end);
-  line.size = end - start;
-  line.held_at = at;
+  advance(line.blanks + end);
+  line.blanks = size - end;
+  line.open = end == size;
 }
 
 // Running text a byte at a time, where the port has no room for the quick
@@ -353,7 +353,7 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
 std::size_t lay_out(const char *text, std::size_t size) {
   if (!fast_layout) return lay_out_bytes(text, size);
   std::size_t k = 0;
-  if (line.size > 0 || line.glued) {
+  if (line.open || line.glued) {
     k = word_end(text, 0, size);
     hold(text, k);
     if (k == size) return 0;
@@ -422,7 +422,7 @@ bool answer_begun_since_question;
 
 void reset_layout() {
   line.column = line.blanks = line.size = 0;
-  line.glued = false;
+  line.open = line.glued = false;
   question.size = 0;
   answer_begun_since_question = false;
   straight = open_port.width != 0                             ? Straight::no
@@ -473,7 +473,8 @@ void write_repeated(const Text &text, std::size_t times) {
 }
 
 void flush_output() {
-  if (line.size > 0 || line.blanks > 0) show_pending();
+  if (line.size > 0 || line.open || line.glued || line.blanks > 0)
+    show_pending();
   send_output();
 }
 
@@ -519,7 +520,7 @@ void ask_again() {
   if (open_port.width == 0) return;
   put_text(erase_line, open_port.control_sequences ? sizeof erase_line - 1 : 1);
   line.column = line.blanks = line.size = 0;
-  line.glued = false;
+  line.open = line.glued = false;
   lay_out(question.text, question.size);
   flush_output();
 }
