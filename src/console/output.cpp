@@ -23,32 +23,38 @@ std::size_t ascii_bytes(std::uint64_t w) {
   return static_cast<std::size_t>(skipped) / 8;
 }
 
+// Copies the ASCII that `text` starts with to `to`, 32 and then 8 bytes at
+// a time, and returns its length. Up to 8 bytes after it are copied too,
+// within `size`, as the next piece of text writes over them.
+std::size_t copy_ascii(const char *text, std::size_t size, char *to) {
+  std::size_t k = 0;
+  for (; size - k >= 32; k += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, text + k, sizeof w);
+    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080) != 0) break;
+    std::memcpy(to + k, w, sizeof w);
+  }
+  for (; size - k >= 8; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + k, sizeof w);
+    std::memcpy(to + k, &w, sizeof w);
+    if (std::size_t ascii = ascii_bytes(w); ascii < 8) return k + ascii;
+  }
+  return k;
+}
+
 // Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
-// ASCII passed over and copied 8 bytes at a time where there is the room
-// for it (fast_utf8), as most of the text is, every other byte as its
-// character. Returns the length made.
+// ASCII, most of the text, copied in runs where there is the room for it
+// (fast_utf8), every other byte as its character. Returns the length made.
 std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
   char *to = out;
   std::size_t k = 0;
   while (k < size) {
-    // 32 bytes of ASCII at a time, where a run is long.
-    for (; fast_utf8 && size - k >= 32; k += 32, to += 32) {
-      std::uint64_t w[4];
-      std::memcpy(w, text + k, sizeof w);
-      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080) != 0) break;
-      std::memcpy(to, w, sizeof w);
-    }
-    if (k == size) break;
-    if (fast_utf8 && size - k >= 8) {
-      // All 8 are copied, and those that are ASCII kept: 8 more bytes of
-      // text have room for 24 more.
-      std::uint64_t w;
-      std::memcpy(&w, text + k, sizeof w);
-      std::memcpy(to, &w, sizeof w);
-      std::size_t ascii = ascii_bytes(w);
+    if (fast_utf8) {
+      std::size_t ascii = copy_ascii(text + k, size - k, to);
       to += ascii;
       k += ascii;
-      if (ascii == 8) continue;
+      if (k == size) break;
     }
     auto b = static_cast<unsigned char>(text[k++]);
     if (b < 0x80)
@@ -59,17 +65,14 @@ std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
   return static_cast<std::size_t>(to - out);
 }
 
-// A single-byte set at `out`, which has room for `size` bytes: ASCII passed
-// over a word at a time and copied in runs where there is the room for it
-// (fast_utf8), every byte from 0x80 up through the port's table.
+// A single-byte set at `out`, which has room for `size` bytes: ASCII copied
+// in runs where there is the room for it (fast_utf8), every byte from 0x80
+// up through the port's table.
 void translate_single_byte(const char *text, std::size_t size, char *out) {
   const char *from_cp850 = open_port.table->from_cp850;
   for (std::size_t k = 0; k < size; ++k) {
     if (fast_utf8) {
-      auto *rest = reinterpret_cast<const unsigned char *>(text + k);
-      std::size_t ascii = ascii_length(rest, size - k);
-      std::memcpy(out + k, text + k, ascii);
-      k += ascii;
+      k += copy_ascii(text + k, size - k, out + k);
       if (k == size) break;
     }
     auto b = static_cast<unsigned char>(text[k]);
