@@ -37,8 +37,8 @@ struct Line {
   std::size_t blanks;     // blanks after the last word shown, not yet shown
   char word[widest_line]; // the word held, in the layout of a byte at a time
   std::size_t size;       // the length of the word held
-  bool open;              // the fast layout's word held is open
   std::size_t open_at;    // the open word and its blanks are after this
+  bool open;              // the fast layout's word held is open
   bool glued; // the word's start is shown already: the rest follows it
 };
 Line line;
@@ -472,9 +472,9 @@ void write_repeated(const Text &text, std::size_t times) {
   }
 }
 
+// Redirected output holds nothing back, so that its one test is the width.
 void flush_output() {
-  if (line.size > 0 || line.open || line.glued || line.blanks > 0)
-    show_pending();
+  if (open_port.width != 0) show_pending();
   send_output();
 }
 
