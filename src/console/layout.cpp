@@ -355,7 +355,7 @@ std::size_t lay_out(const char *text, std::size_t size) {
   std::size_t k = 0;
   if (line.open || line.glued) {
     k = word_end(text, 0, size);
-    hold(text, k);
+    if (k > 0) hold(text, k);
     if (k == size) return 0;
     place_word();
     line.glued = false;

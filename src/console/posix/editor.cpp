@@ -102,9 +102,21 @@ void edit(int key, const EditKeys &named) {
 
 // Whether `key` goes into the line and the echo as it is: no control
 // character, nor one of the keys that edit.
+bool is_printable(int key) {
+  return key >= 0x20 && key != 0x7F;
+}
+
 bool is_plain(int key, const EditKeys &named) {
-  return key >= 0x20 && key != 0x7F && key != named.end && key != named.erase &&
+  return is_printable(key) && key != named.end && key != named.erase &&
          key != named.kill && key != named.word_erase;
+}
+
+// Whether every key that edits is a control character, as usual: a key is
+// then plain by its code alone.
+bool edit_keys_are_controls(const EditKeys &named) {
+  for (int key : {named.end, named.erase, named.kill, named.word_erase})
+    if (is_printable(key)) return false;
+  return true;
 }
 
 // Edits the run of plain keys from keys[next_key] on into the line and the
@@ -112,9 +124,14 @@ bool is_plain(int key, const EditKeys &named) {
 // the room on the line are dropped, as edit drops them.
 void take_plain_keys(const EditKeys &named) {
   std::size_t end = next_key;
-  while (end < keys_held &&
-         is_plain(static_cast<unsigned char>(keys[end]), named))
-    ++end;
+  if (edit_keys_are_controls(named))
+    while (end < keys_held &&
+           is_printable(static_cast<unsigned char>(keys[end])))
+      ++end;
+  else
+    while (end < keys_held &&
+           is_plain(static_cast<unsigned char>(keys[end]), named))
+      ++end;
   std::size_t room = sizeof line - 1 - length;
   std::size_t n = end - next_key < room ? end - next_key : room;
   std::memcpy(line + length, keys + next_key, n);
