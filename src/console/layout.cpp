@@ -44,8 +44,10 @@ struct Line {
 Line line;
 
 // Where the fast layout holds a word, the buffer holds code page 850, as
-// the layout counts it.
+// the layout counts it, and has room for the word, which is never wider
+// than a line, and for what follows it (make_room).
 static_assert(!fast_layout || fast_utf8);
+static_assert(!fast_layout || buffer_size >= 2 * widest_line + 2);
 
 // The column is counted up to 2^30 and no further: every screen is
 // narrower, and however long a line grows the count cannot overflow.
