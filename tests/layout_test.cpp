@@ -312,6 +312,34 @@ TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
   }
 }
 
+// A word held at the end of a full output buffer, then gone on with by
+// the next texts, is shown as the layout of a byte at a time shows it,
+// whether it then fits or goes to the next line: the buffer goes out
+// around it, and keeps it whole.
+TEST(Layout, WordHeldAtTheBuffersEndIsShownWhole) {
+  const std::string line(79, 'w');
+  for (bool marked : {false, true})
+    for (std::size_t last = 0; last < 80; ++last) {
+      std::string filler;
+      for (int k = 0; k < 819; ++k) filler += line + "\n";
+      filler += std::string(last, 'w') + "\n";
+      for (const std::string &more :
+           {std::string(76, 'e'), std::string(1, 'e')}) {
+        const std::string texts[] = {filler, "ab cd", "ee", more, " f"};
+        ByteLayout model(80, marked);
+        open_memory("", 1, {.width = 80, .wraps_marked = marked});
+        for (const std::string &text : texts) {
+          model.write(text);
+          write_text(text);
+        }
+        model.end_line();
+        end_line();
+        ASSERT_EQ(memory_output(), model.out)
+            << last << (marked ? " marked" : "") << " " << more.size();
+      }
+    }
+}
+
 // Output that goes out between texts, as before a read, shows what was held
 // first, the blanks after it where they fit; the next word then starts
 // after them, and may still go to the next line.
