@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -232,6 +233,22 @@ TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
   // Anywhere else the same bytes are read as code page 850 bytes.
   Outcome later = run({}, {}, "Z" + mark + " 25 180 75 10 20 8 1 1\n");
   EXPECT_NE(later.output.find("do Z\xEF\xBB\xBF com"), std::string::npos);
+}
+
+// A writer that sends the mark alone, and the rest once the program has
+// read it: the first read holds the mark and nothing else, and the input
+// goes on after it.
+TEST(Marks, Utf8MarkAloneInTheFirstReadIsFollowedByTheRest) {
+  const std::string ze = "Z\xC3\xA9 25 180 75 10 20 8 1 1\n";
+  Outcome ran = run_hockey_fed([&](int fd) {
+    write_all(fd, "\xEF\xBB\xBF");
+    for (int waiting = 1; waiting > 0; usleep(1000))
+      ASSERT_EQ(ioctl(fd, FIONREAD, &waiting), 0);
+    usleep(20'000); // the program waits for more
+    write_all(fd, ze);
+  });
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.output, banner + player(1) + example_report("Z\202"));
 }
 
 TEST(Marks, Utf16FileIsRefusedBeforeAnythingIsWrittenAPipeAfterTheQuestion) {
