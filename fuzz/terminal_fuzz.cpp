@@ -8,7 +8,8 @@
 // the redirected run's once the layout's line ends and blanks, the clear,
 // the questions asked again and the answers shown are taken out.
 //
-// The input: a byte of choices, the first width, the size of each read, a
+// The input: a byte of choices, the first width (two bytes, with a console
+// of DOS's or Windows' kind and a single-byte set), the size of each read, a
 // count of resizes and two bytes for each (the width, its top bit a stop
 // before the read), a count of repeats of the rest (so that the output
 // outgrows the buffer), and the rest, the answers.
@@ -34,6 +35,9 @@ struct Choices {
   bool controls;     // the terminal takes control sequences
   bool wraps_marked; // the layout's breaks written with carriage returns
   bool file;         // redirected input is a file, read as the console opens
+  // A console of DOS's or Windows' kind: it clears the screen itself, and
+  // wraps as soon as a line's last column is written.
+  bool console;
 };
 
 // The single-byte sets the runs may use, made once by the C library.
@@ -66,12 +70,14 @@ struct Stream {
   // that ended in a line end (the offset in the output where it stood).
   std::vector<std::pair<std::size_t, std::size_t>> asked_again;
   std::vector<std::size_t> echoed_line_ends;
-  bool typed = false, echo = false;
+  std::vector<std::size_t> cleared; // where the port cleared the screen
+  bool typed = false, echo = false, console = false;
 };
 Stream stream;
 
 int width_of(unsigned resize) {
-  return 1 + static_cast<int>((resize & 0x7FFF) % 300);
+  int columns = 1 + static_cast<int>((resize & 0x7FFF) % 300);
+  return stream.console ? width_before_wrap(columns) : columns;
 }
 
 std::size_t read_stream(char *buffer, std::size_t size) {
@@ -102,12 +108,17 @@ void write_stream(const char *bytes, std::size_t size) {
   stream.output.append(bytes, size);
 }
 
+void clear_stream() {
+  stream.cleared.push_back(stream.output.size());
+}
+
 // Runs the program on `input` through a port as `c` says, at a terminal
 // of `width` columns or, with `width` 0, redirected; returns the output.
 std::string run_on(const std::string &input, const Choices &c,
                    const SingleByte *single, int width, std::size_t chunk,
-                   const std::vector<unsigned> &resizes) {
+                   const std::vector<unsigned> &resizes, Charset output) {
   stream = Stream{};
+  stream.console = c.console;
   stream.input = input;
   stream.chunk = chunk;
   stream.typed = width > 0 && c.typed;
@@ -117,7 +128,7 @@ std::string run_on(const std::string &input, const Choices &c,
   stream.widths.emplace_back(0, width);
   Port port{read_stream, write_stream};
   port.input = c.input;
-  port.output = width > 0 ? c.output : Charset::cp850;
+  port.output = output;
   port.table = single;
   port.width = width;
   port.echo = stream.echo;
@@ -125,8 +136,13 @@ std::string run_on(const std::string &input, const Choices &c,
   port.wraps_marked = width > 0 && c.wraps_marked;
   port.look_for_mark = !c.typed;
   port.input_is_file = !c.typed && c.file;
-  if (console_open(port)) run();
+  if (c.console) port.clear = clear_stream;
+  if (console_open(port)) {
+    run();
+    end_line();
+  }
   flush_output();
+  tell_input_fault();
   return stream.output;
 }
 
@@ -182,10 +198,14 @@ void check_widths(const std::string &out, Charset output) {
     blank = false;
     widest = widths.at(k);
   };
+  std::size_t cleared = 0;
   for (std::size_t k = 0; k < out.size(); ++k) {
     for (; echo < stream.echoed_line_ends.size() &&
            stream.echoed_line_ends[echo] == k;
          ++echo)
+      start_line(k);
+    for (; cleared < stream.cleared.size() && stream.cleared[cleared] == k;
+         ++cleared)
       start_line(k);
     widest = std::max(widest, widths.at(k));
     if (at(out, k, clear)) {
@@ -263,7 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   c.controls = (choice & 0x40) != 0;
   c.wraps_marked = (choice & 0x80) != 0;
   c.file = (choice & 0x20) != 0; // redirected: never echoed
-  const int width = width_of(data[1] | (data[2] & 0x7F) << 8);
+  c.console = (data[2] & 0x40) != 0;
+  stream.console = c.console;
+  const int width = width_of(data[1] | (data[2] & 0x3F) << 8);
   const SingleByte *single = table(data[2] >> 7 | (data[3] >> 6 & 2));
   const std::size_t chunk =
       (data[3] & 0x3F) == 0 ? buffer_size : data[3] & 0x3F;
@@ -281,8 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
     input.append(reinterpret_cast<const char *>(data) + k, size - k);
 
   const std::string redirected =
-      run_on(input, c, single, 0, buffer_size, resizes);
-  const std::string shown = run_on(input, c, single, width, chunk, resizes);
+      run_on(input, c, single, 0, buffer_size, resizes, Charset::cp850);
+  // Redirected in the output's character set: the same bytes, translated.
+  CHECK(run_on(input, c, single, 0, buffer_size, resizes, c.output) ==
+        translated(redirected, c.output, single));
+  const std::string shown =
+      run_on(input, c, single, width, chunk, resizes, c.output);
   check_widths(shown, c.output);
   const std::string expected =
       dialogue_of(translated(redirected, c.output, single), false);
