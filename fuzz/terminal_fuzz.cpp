@@ -259,6 +259,34 @@ std::string dialogue_of(const std::string &out, bool terminal) {
   return kept;
 }
 
+// How much of the dialogue's bytes the whole of `input` would take if every
+// byte of it were shown as an answer: in code page 850, as the readers take
+// it, each control byte as ^ and its letter, a character the code page
+// lacks as ?, blanks left out, in the output's character set.
+std::size_t shown_size(std::string input, const Choices &c,
+                       const SingleByte *single) {
+  std::size_t size = input.size(), used = 0;
+  if (c.input == Charset::utf8)
+    size = utf8_to_cp850(input.data(), size, true, &used);
+  std::size_t shown = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    auto b = static_cast<unsigned char>(input[k]);
+    if (c.input == Charset::single_byte)
+      b = static_cast<unsigned char>(single->to_cp850[b]);
+    if (b == ' ' || (b >= '\t' && b <= '\r')) continue;
+    char character[3];
+    if (b == 0)
+      shown += 1;
+    else if (b < 0x20 || b == 0x7F)
+      shown += 2;
+    else if (b >= 0x80 && c.output == Charset::utf8)
+      shown += cp850_to_utf8(b, character);
+    else
+      shown += 1;
+  }
+  return shown;
+}
+
 // Whether `part` is `whole` with characters left out.
 bool within(const std::string &part, const std::string &whole) {
   std::size_t k = 0;
@@ -315,9 +343,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   const std::string got = dialogue_of(shown, true);
   if (stream.echo) {
     // The answers shown after their questions come in beside the dialogue,
-    // no more of them than there is input.
+    // no byte of the input shown twice.
     CHECK(within(expected, got));
-    CHECK(got.size() - expected.size() <= 3 * input.size());
+    CHECK(got.size() - expected.size() <= shown_size(input, c, single));
   } else {
     CHECK(got == expected);
   }
