@@ -144,7 +144,9 @@ PtySession at_a_terminal(const std::vector<std::string> &prefix,
 
 // How many ioctl calls the program makes in `run`, a run behind a prefix.
 template <typename Run> long ioctl_calls(Run run) {
-  const std::string calls = temporary_directory() + "/hockey-ioctl-calls";
+  // A listing of this process's own: the tests run side by side.
+  const std::string calls =
+      temporary_directory() + "/hockey-ioctl-calls-" + std::to_string(getpid());
   run(std::vector<std::string>{strace, "-qq", "-o", calls, "-e", "trace=ioctl",
                                "-e", "signal=none"});
   int listing = open(calls.c_str(), O_RDONLY | O_CLOEXEC);
