@@ -71,6 +71,7 @@ struct Stream {
   std::vector<std::pair<std::size_t, std::size_t>> asked_again;
   std::vector<std::size_t> echoed_line_ends;
   std::vector<std::size_t> cleared; // where the port cleared the screen
+  std::string shown;                // the answers the readers had shown
   bool typed = false, echo = false, console = false;
 };
 Stream stream;
@@ -103,6 +104,31 @@ std::size_t read_stream(char *buffer, std::size_t size) {
     s.echoed_line_ends.push_back(s.output.size());
   return n;
 }
+
+} // namespace
+
+// The layout's show_answer, wrapped by the linker (fuzz/CMakeLists.txt) so
+// that the run knows which answers the readers had it show after their
+// questions: each byte as the layout shows it, a control byte as ^ and its
+// letter, a character that code page 850 lacks as ?.
+extern "C" void __real__Z11show_answerPKcm(const char *bytes, std::size_t size);
+extern "C" void __wrap__Z11show_answerPKcm(const char *bytes,
+                                           std::size_t size) {
+  for (std::size_t k = 0; k < size; ++k) {
+    auto b = static_cast<unsigned char>(bytes[k]);
+    if (b == 0) {
+      stream.shown += '?';
+    } else if (b < 0x20 || b == 0x7F) {
+      stream.shown += '^';
+      stream.shown += static_cast<char>(b ^ 0x40);
+    } else {
+      stream.shown += static_cast<char>(b);
+    }
+  }
+  __real__Z11show_answerPKcm(bytes, size);
+}
+
+namespace {
 
 void write_stream(const char *bytes, std::size_t size) {
   stream.output.append(bytes, size);
@@ -343,9 +369,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
   const std::string got = dialogue_of(shown, true);
   if (stream.echo) {
     // The answers shown after their questions come in beside the dialogue,
-    // no byte of the input shown twice.
+    // all of them and nothing else, no byte of the input shown twice.
+    const std::string answers =
+        dialogue_of(translated(stream.shown, c.output, single), false);
     CHECK(within(expected, got));
-    CHECK(got.size() - expected.size() <= shown_size(input, c, single));
+    CHECK(within(answers, got));
+    CHECK(got.size() == expected.size() + answers.size());
+    CHECK(answers.size() <= shown_size(input, c, single));
   } else {
     CHECK(got == expected);
   }
