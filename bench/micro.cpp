@@ -79,6 +79,48 @@ void library_snprintf(benchmark::State &state, float value, int width,
                                            static_cast<double>(value)));
 }
 
+// A long word of UTF-8 typed input, `piece` repeated, read as one name:
+// the translation to code page 850 and the reader's scan, a byte at a time.
+void utf8_word(benchmark::State &state, const char *piece) {
+  std::string input;
+  while (input.size() < (1 << 20)) input += piece;
+  input += " 7";
+  char nome[40];
+  for (auto _ : state) {
+    open_memory(input, 1 << 16, {.utf8_input = true});
+    benchmark::DoNotOptimize(read_word(nome, sizeof nome));
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(input.size()));
+}
+
+// An answer below zero refused over and over, the question asked again each
+// time, as a dialogue's checked field takes them.
+void refusals(benchmark::State &state) {
+  const std::string input = repeated("-1", 1 << 18) + "5";
+  float value;
+  for (auto _ : state) {
+    open_memory(input);
+    benchmark::DoNotOptimize(
+        read_real_not_below_zero(value, "Digite a idade do jogador:"_text));
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(input.size()));
+}
+
+// A fixed text written to redirected output, in code page 850 or UTF-8, a
+// thousand times over a buffer's worth, the output thrown away between.
+void text_writer(benchmark::State &state, bool utf8) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    open_memory("", 1 << 20, {.utf8_output = utf8});
+    state.ResumeTiming();
+    for (int k = 0; k < 1000; ++k)
+      write_text("Digite o numero de presen\207as no ultimo campeonato:"_text);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 // A player whose fields are all inexact decimals, so that every step rounds;
 // and one without penalties, whose zero takes the score's general path.
 const joga player = {37, 15.02f, 119, 152.3f, 38, 114.8f, 1.25f, "V"};
@@ -116,6 +158,11 @@ BENCHMARK_CAPTURE(writer, score, 58.5f, 6, 2);
 BENCHMARK_CAPTURE(writer, age, 25.0f, 3, 0);
 BENCHMARK_CAPTURE(library_snprintf, score, 58.5f, 6, 2);
 BENCHMARK_CAPTURE(library_snprintf, age, 25.0f, 3, 0);
+BENCHMARK_CAPTURE(utf8_word, ascii, "A");
+BENCHMARK_CAPTURE(utf8_word, accented, "\u00e3");
+BENCHMARK(refusals);
+BENCHMARK_CAPTURE(text_writer, cp850, false);
+BENCHMARK_CAPTURE(text_writer, utf8, true);
 BENCHMARK_CAPTURE(software_score, rounding, player);
 BENCHMARK_CAPTURE(software_score, no_penalties, no_penalties);
 BENCHMARK_CAPTURE(long_double_score, rounding, player);

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
     const std::size_t before = input_taken();
     ref.skip_space();
     Read r = Read::end;
-    switch (op % 4) {
+    switch (op % 5) {
     case 0: {
       char nome[40];
       std::memset(nome, 'x', sizeof nome);
@@ -155,6 +155,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
       }
       break;
     }
+    case 4: {
+      // Every real below zero is refused and the question asked again.
+      float value = 0;
+      const std::size_t written = memory_output().size();
+      r = read_real_not_below_zero(value, "?"_text);
+      if (r == Read::ok) CHECK(!(value < 0.0f));
+      const std::size_t asked = memory_output().size() - written;
+      if (!typed) {
+        std::size_t refused = 0, n;
+        float expected = 0;
+        for (;; ref.skip_space()) {
+          n = ref.real_length();
+          if (n == 0) break;
+          std::string token = text.substr(ref.at, n);
+          std::replace(token.begin(), token.end(), ',', '.');
+          expected = std::strtof(token.c_str(), nullptr);
+          if (!(expected < 0.0f)) break;
+          ref.at += n;
+          ++refused;
+        }
+        CHECK(asked == refused);
+        CHECK(r == (n > 0         ? Read::ok
+                    : ref.more(0) ? Read::refused
+                                  : Read::end));
+        if (n > 0) {
+          CHECK(std::bit_cast<std::uint32_t>(value) ==
+                std::bit_cast<std::uint32_t>(expected));
+          ref.at += n;
+        }
+      }
+      break;
+    }
     case 3:
       skip_word();
       if (!typed) ref.at = ref.word_end();
@@ -165,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
       CHECK(typed || !ref.more(0));
       break;
     }
-    if (r == Read::refused && op % 4 != 0) {
+    if (r == Read::refused && op % 5 != 0) {
       skip_word(); // what the dialogue does with a token that is no number
       if (!typed) ref.at = ref.word_end();
     }

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iconv.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,56 @@ TEST(Charset, TablesAgreeWithIconvThroughUtf8) {
       EXPECT_EQ(table.to_cp850[b], expected) << set << " byte " << b;
     }
   }
+}
+
+// The sets the core knows by itself have the tables that iconv gives, for
+// every byte both ways.
+TEST(Charset, BuiltInTablesAreIconvs) {
+  for (const char *set : {"ISO-8859-1", "ISO-8859-15", "CP1252"}) {
+    SCOPED_TRACE(set);
+    if (!iconv_knows(set)) {
+      std::printf("iconv has no %s here: not compared\n", set);
+      continue;
+    }
+    SingleByte ours, platforms;
+    ASSERT_TRUE(built_in_table(set, ours));
+    ASSERT_TRUE(single_byte_table(set, platforms));
+    for (int k = 0; k < 128; ++k)
+      EXPECT_EQ(ours.from_cp850[k], platforms.from_cp850[k])
+          << "code page 850 byte " << 0x80 + k;
+    for (int b = 0; b < 256; ++b)
+      EXPECT_EQ(ours.to_cp850[b], platforms.to_cp850[b]) << "byte " << b;
+  }
+}
+
+TEST(Charset, BuiltInTablesByAnySpellingOfTheirNames) {
+  SingleByte latin1, latin9, windows;
+  ASSERT_TRUE(built_in_table("ISO-8859-1", latin1));
+  ASSERT_TRUE(built_in_table("ISO-8859-15", latin9));
+  ASSERT_TRUE(built_in_table("CP1252", windows));
+  EXPECT_EQ(latin1.to_cp850[0xA4], '\xcf');           // ¤
+  EXPECT_EQ(latin9.to_cp850[0xA4], unmappable);       // €
+  EXPECT_EQ(windows.from_cp850[0x9F - 0x80], '\x83'); // ƒ
+  const std::pair<const char *, const SingleByte *> names[] = {
+      {"iso88591", &latin1},      {"ISO8859-1", &latin1},
+      {"iso_8859-1", &latin1},    {"LATIN1", &latin1},
+      {"ISO8859-15", &latin9},    {"latin-9", &latin9},
+      {"WINDOWS-1252", &windows}, {"cp1252", &windows}};
+  for (auto [name, table] : names) {
+    SCOPED_TRACE(name);
+    SingleByte got;
+    ASSERT_TRUE(built_in_table(name, got));
+    EXPECT_EQ(std::string(got.to_cp850, 256),
+              std::string(table->to_cp850, 256));
+    EXPECT_EQ(std::string(got.from_cp850, 128),
+              std::string(table->from_cp850, 128));
+  }
+  SingleByte untouched;
+  untouched.from_cp850[0] = 'x';
+  for (const char *other : {"ISO-8859-2", "ISO-8859-150", "ISO-8859", "KOI8-R",
+                            "UTF-8", "", "CP125", "LATIN"})
+    EXPECT_FALSE(built_in_table(other, untouched)) << other;
+  EXPECT_EQ(untouched.from_cp850[0], 'x');
 }
 
 TEST(Charset, WhatTheOtherSideLacks) {

@@ -234,6 +234,47 @@ TEST(ReadReal, AnswersOnOneLineServeSeveralReads) {
   EXPECT_EQ(read_real(a), Read::end);
 }
 
+// A run of refusals: each answer below zero is taken and the question
+// written again, until one is not below zero, or no number, or the end.
+struct RefusalCase {
+  const char *input;
+  Read outcome;
+  int asked; // how many times the question is written again
+  float value;
+  const char *left;
+};
+
+const RefusalCase refusal_cases[] = {
+    {"7", Read::ok, 0, 7.0f, "<end>"},
+    {"-1 -22 -3 7 8", Read::ok, 3, 7.0f, "8"},
+    {"-1 -0 8", Read::ok, 1, -0.0f, "8"}, // negative zero is taken
+    {"-1\n-0.000", Read::ok, 1, -0.0f, "<end>"},
+    {"-1 -1e-50", Read::ok, 1, -0.0f, "<end>"}, // rounds to negative zero
+    {"-1.5 -1e2 -12345678 -1,5 2", Read::ok, 4, 2.0f, "<end>"},
+    {"-1   -2\t-3 4", Read::ok, 3, 4.0f, "<end>"},
+    {"-1 -1x", Read::refused, 2, -1.0f, "x"}, // -1, then x is no number
+    {"-1 -", Read::refused, 1, -1.0f, "-"},
+    {"-1 -1", Read::end, 2, -1.0f, "<end>"},
+    {"-0x1 3", Read::ok, 0, -0.0f, "x1"},
+};
+
+TEST(ReadRealNotBelowZero, RefusesEveryNumberBelowZero) {
+  for (std::size_t chunk : chunks)
+    for (const RefusalCase &c : refusal_cases) {
+      SCOPED_TRACE(std::string("input \"") + c.input + "\", chunk " +
+                   std::to_string(chunk));
+      open_memory(c.input, chunk);
+      float value = 99;
+      ASSERT_EQ(read_real_not_below_zero(value, "?"_text), c.outcome);
+      EXPECT_EQ(memory_output(), std::string(c.asked, '?'));
+      if (c.outcome != Read::end) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
+                  std::bit_cast<std::uint32_t>(c.value));
+      }
+      EXPECT_EQ(rest(), c.left);
+    }
+}
+
 struct IntegerCase {
   const char *input;
   Read outcome;
@@ -274,6 +315,20 @@ const IntegerCase integer_cases[] = {
     {"", Read::end, 0, "<end>"},
     {"  \n", Read::end, 0, "<end>"},
 };
+
+// Integers after another, so that a read of the stream may end in the
+// middle of one with the buffer holding the start of it.
+TEST(ReadInteger, IntegerCutByTheEndOfARead) {
+  for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+    open_memory("1 32767 -22 0x1F 017 0 +5 40000", chunk);
+    for (int expected : {1, 32767, -22, 31, 15, 0, 5, 32767}) {
+      std::int16_t value = 42;
+      ASSERT_EQ(read_integer(value), Read::ok) << "chunk " << chunk;
+      EXPECT_EQ(value, expected) << "chunk " << chunk;
+    }
+    EXPECT_EQ(rest(), "<end>");
+  }
+}
 
 TEST(ReadInteger, EveryForm) {
   for (std::size_t chunk : chunks)

@@ -121,6 +121,26 @@ TEST(Output, PipedRunOfTwentyFourPlayersTakesTwoWrites) {
   EXPECT_EQ(x, 23);
 }
 
+// Texts and numbers put straight into the output buffer, at every place
+// near its end: each whole and in order, once the buffer has gone out.
+TEST(Output, TextsAndNumbersAtTheEndOfTheBuffer) {
+  for (bool utf8 : {false, true})
+    for (std::size_t left = 0; left <= 40; ++left) {
+      SCOPED_TRACE((utf8 ? "UTF-8, " : "code page 850, ") +
+                   std::to_string(left) + " bytes left");
+      open_memory("", 1, {.utf8_output = utf8});
+      const std::string filler(buffer_size - left, 'a');
+      write_text(filler);
+      write_real(-1234.5f, 9, 2);
+      write_integer(-32768);
+      write_text(" n\306o "_text);
+      write_real(7, 3, 0);
+      flush_output();
+      EXPECT_EQ(memory_output(), filler + " -1234.50-32768" +
+                                     (utf8 ? " não " : " n\306o ") + "  7");
+    }
+}
+
 // Where two long texts first differ, and a little of each from there.
 std::string first_difference(const std::string &ours,
                              const std::string &expected) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 #include <string>
 #include <sys/ioctl.h>
 #include <utility>
@@ -194,6 +195,116 @@ TEST(Layout, LinesAreLaidOutToTheWordBuffersWidthAtMost) {
     EXPECT_EQ(memory_output(),
               c.fits ? "ab " + word + "\n" : "ab\n" + word + "\n")
         << c.length << " at " << c.width;
+  }
+}
+
+// The layout as it is defined, a byte at a time: a word is held until the
+// blank or line end after it, then shown after the blanks before it where
+// they fit, or on a line of its own; a word longer than the 1024 bytes held
+// is shown in pieces, the first as soon as they are full.
+struct ByteLayout {
+  ByteLayout(std::size_t width, bool marked) : width(width), marked(marked) {}
+  std::size_t width;
+  bool marked;
+  std::string out, word;
+  std::size_t column = 0, blanks = 0;
+  bool glued = false;
+
+  std::size_t limit() const { return std::min<std::size_t>(width, 1024); }
+  void new_line() {
+    out += '\n';
+    column = 0;
+  }
+  void place() {
+    if (word.empty()) return;
+    if (!glued) {
+      if (column > 0 && column + blanks + word.size() > limit()) {
+        if (marked) out += std::string(blanks + 1, '\r');
+        new_line();
+        blanks = 0;
+      } else if (column == 0 && blanks + word.size() > limit()) {
+        blanks = 0;
+      }
+      out += std::string(blanks, ' ');
+      column += blanks;
+    }
+    out += word;
+    column += word.size();
+    blanks = 0;
+    word.clear();
+  }
+  void write(const std::string &text) {
+    for (char c : text) {
+      if (c == ' ' || c == '\n') {
+        place();
+        glued = false;
+        if (c == ' ') {
+          ++blanks;
+        } else {
+          blanks = 0;
+          new_line();
+        }
+        continue;
+      }
+      if (word.size() == 1024) {
+        place();
+        glued = true;
+      }
+      word += c;
+    }
+  }
+  void end_line() {
+    place();
+    glued = false;
+    if (column + blanks <= limit()) {
+      out += std::string(blanks, ' ');
+      column += blanks;
+    }
+    blanks = 0;
+    if (column > 0) new_line();
+  }
+};
+
+TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
+  // Texts cut anywhere, words glued across them, blanks held across them,
+  // words as wide as the screen and wider than the 1024 bytes held, at every
+  // width near those edges, in code page 850 and in UTF-8.
+  const std::string pieces[] = {"a",
+                                "bb",
+                                "ccc ",
+                                " ",
+                                "   ",
+                                "\n",
+                                " \n",
+                                "Z\207o,",
+                                "dddddddddddd",
+                                std::string(1023, 'w'),
+                                std::string(1100, 'v')};
+  std::mt19937 random(30);
+  for (int width : {1, 2, 3, 5, 8, 12, 13, 40, 80, 1023, 1024, 1025, 2000}) {
+    for (int round = 0; round < 40; ++round) {
+      bool marked = round % 2 == 1;
+      std::vector<std::string> texts;
+      for (int k = random() % 40; k > 0; --k) {
+        std::string text;
+        for (int n = random() % 4; n > 0; --n)
+          text += pieces[random() % std::size(pieces)];
+        texts.push_back(text);
+      }
+      ByteLayout model(static_cast<std::size_t>(width), marked);
+      for (const std::string &text : texts) model.write(text);
+      model.end_line();
+      for (bool utf8 : {false, true}) {
+        open_memory(
+            "", 1,
+            {.utf8_output = utf8, .width = width, .wraps_marked = marked});
+        for (const std::string &text : texts) write_text(text);
+        end_line();
+        ASSERT_EQ(memory_output(), utf8 ? dialogue::utf8(model.out) : model.out)
+            << width << (marked ? " marked" : "") << (utf8 ? " UTF-8" : "")
+            << " round " << round;
+      }
+    }
   }
 }
 

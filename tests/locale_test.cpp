@@ -131,6 +131,10 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
       {{"TERM=xterm", locpath, "LANG=C.UTF-8", "LC_CTYPE=pt_PT.ISO-8859-1"},
        true},
       {{"TERM=xterm", locpath, "LC_CTYPE=C", "LC_ALL=pt_PT.ISO-8859-1"}, true},
+      // One that is set but empty does not count.
+      {{"TERM=xterm", locpath, "LC_ALL=", "LANG=pt_PT.ISO-8859-1"}, true},
+      {{"TERM=xterm", locpath, "LC_ALL=pt_PT.ISO-8859-1", "LC_CTYPE=C.utf8"},
+       true},
       // Other categories do not count.
       {{"TERM=xterm", locpath, "LC_MESSAGES=pt_PT.ISO-8859-1"}, false},
   };

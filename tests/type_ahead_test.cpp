@@ -185,12 +185,14 @@ std::vector<Case> cases() {
         {pen, "8"},
         {factor, "1"},
         {dialogue::cont, "1"}}},
-      {"refused answers in the paste", "Rui abc 25 -5 180 75 10 20 8 1 1\n",
-       std::vector<Asked>{{name_prompt(1), "Rui abc 25 -5 180 75 10 20 8 1 1"},
-                          {idade, "abc"},
-                          {idade, "25"},
-                          {altura, "-5"},
-                          {altura, "180"}} +
+      {"refused answers in the paste", "Rui abc 25 -5 -6 180 75 10 20 8 1 1\n",
+       std::vector<Asked>{
+           {name_prompt(1), "Rui abc 25 -5 -6 180 75 10 20 8 1 1"},
+           {idade, "abc"},
+           {idade, "25"},
+           {altura, "-5"},
+           {altura, "-6"},
+           {altura, "180"}} +
            rui_from_peso()},
       // A control byte shows as terminals echo it, and a character that
       // code page 850 lacks (read as a zero byte) as ?.

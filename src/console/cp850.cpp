@@ -1,28 +1,11 @@
 #include "cp850.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
-
-// The Unicode character of each code page 850 byte from 0x80 to 0xFF.
-constexpr char16_t cp850_upper[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 0x80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 0x88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 0x90
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, // 0x98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // 0xA0
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // 0xA8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, // 0xB0
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, // 0xB8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, // 0xC0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, // 0xC8
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, // 0xD0
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, // 0xD8
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, // 0xE0
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, // 0xE8
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, // 0xF0
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0, // 0xF8
-};
 
 // The code page 850 byte of each character from U+0080 to U+00FF, or 0
 // where the code page has none. Most of its characters are Latin-1's, and
@@ -50,23 +33,6 @@ int cp850_from_unicode(char32_t character) {
 
 } // namespace
 
-std::size_t cp850_to_utf8(unsigned char byte, char *out) {
-  if (byte < 0x80) {
-    out[0] = static_cast<char>(byte);
-    return 1;
-  }
-  unsigned c = cp850_upper[byte - 0x80];
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | c >> 6);
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | c >> 12);
-  out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return 3;
-}
-
 namespace {
 
 // The range the byte after a lead byte must lie in; later continuation
@@ -90,15 +56,99 @@ Lead lead_of(unsigned char b) {
 
 } // namespace
 
+namespace {
+
+// ASCII, as nearly all of typed input is, is passed over a word at a time:
+// a word of 8 bytes is ASCII when none has its high bit set.
+using Word = std::uint64_t;
+constexpr Word high_bits = 0x8080808080808080;
+
+Word word_at(const unsigned char *p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+} // namespace
+
+std::size_t ascii_length(const unsigned char *in, std::size_t size) {
+  std::size_t k = 0;
+  for (; size - k >= 32; k += 32)
+    if ((word_at(in + k) | word_at(in + k + 8) | word_at(in + k + 16) |
+         word_at(in + k + 24)) &
+        high_bits)
+      break;
+  for (; size - k >= 8; k += 8)
+    if (word_at(in + k) & high_bits) break;
+  while (k < size && in[k] < 0x80) ++k;
+  return k;
+}
+
+namespace {
+
+// Accented letters, as a name has them, are two bytes each, from the upper
+// half of Latin-1: a lead byte C2 or C3 and a continuation byte. Sixteen such
+// bytes are taken at once, as eight lanes of 16 bits.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+
+// A lane as it holds the lead byte and the continuation byte in memory
+// order, whatever the processor's byte order.
+constexpr std::uint16_t lane(unsigned lead, unsigned next) {
+  return static_cast<std::uint16_t>(std::endian::native == std::endian::little
+                                        ? lead | next << 8
+                                        : lead << 8 | next);
+}
+
+// Translates the 8 characters in the 16 bytes at `in` into 8 code page 850
+// bytes at `out`, which may lie before `in` over them, if all are two bytes
+// from Latin-1's upper half; false, and nothing written, if any is not.
+bool latin1_pairs(const unsigned char *in, char *out) {
+  Lanes v;
+  std::memcpy(&v, in, sizeof v);
+  constexpr std::uint16_t mask = lane(0xFE, 0xC0), form = lane(0xC2, 0x80);
+  Lanes fits = (v & mask) == form; // all ones where the lane is such a pair
+  Word halves[2];
+  std::memcpy(halves, &fits, sizeof halves);
+  if ((halves[0] & halves[1]) != ~Word{0}) return false;
+  // The character less 0x80: the lead's low bit and the continuation's six.
+  constexpr std::uint16_t lead_bit = lane(1, 0), low_six = lane(0, 0x3F);
+  Lanes index = std::endian::native == std::endian::little
+                    ? ((v & lead_bit) << 6) | ((v >> 8) & 0x3F)
+                    : ((v >> 2) & 0x40) | (v & low_six);
+  std::uint16_t k[8];
+  std::memcpy(k, &index, sizeof k);
+  for (int c = 0; c < 8; ++c) out[c] = static_cast<char>(latin1_to_cp850[k[c]]);
+  return true;
+}
+
+} // namespace
+
 std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
                           std::size_t *used) {
   auto *in = reinterpret_cast<unsigned char *>(text);
-  std::size_t from = 0, to = 0;
+  // ASCII at the start stays where it is.
+  std::size_t from = fast_utf8 ? ascii_length(in, size) : 0, to = from;
   while (from < size) {
     unsigned char b = in[from];
+    if (fast_utf8 && b < 0x80) {
+      std::size_t n = ascii_length(in + from, size - from);
+      std::memmove(text + to, text + from, n);
+      from += n;
+      to += n;
+      continue;
+    }
     if (b < 0x80) {
       text[to++] = static_cast<char>(b);
       ++from;
+      continue;
+    }
+    if (fast_utf8 && size - from >= 16 && latin1_pairs(in + from, text + to)) {
+      from += 16;
+      to += 8;
+      while (size - from >= 16 && latin1_pairs(in + from, text + to)) {
+        from += 16;
+        to += 8;
+      }
       continue;
     }
     // Two bytes, the form of every accented letter: taken at once.

@@ -2,7 +2,9 @@
 // the digits made here and written as a text.
 #include "bits.h"
 #include "console.h"
+#include "open_port.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,72 +12,131 @@
 
 namespace {
 
-// scaled, from 0 up to below 2^53, rounded to an integer, half to even: its
-// whole part and the rest are both exact, so the rest is compared with a
-// half exactly.
-std::uint64_t rounded_half_to_even(double scaled) {
-  auto whole = static_cast<std::int64_t>(scaled);
+// scaled, from 0 up to below 2^32 - 1, rounded to an integer, half to
+// even, which fits 32 bits: its whole part and the rest are both exact, so
+// the rest is compared with a half exactly.
+std::uint32_t rounded_half_to_even(double scaled) {
+  auto whole = static_cast<std::uint32_t>(scaled);
   double rest = scaled - static_cast<double>(whole);
   if (rest > 0.5 || (rest == 0.5 && (whole & 1))) ++whole;
-  return static_cast<std::uint64_t>(whole);
+  return whole;
 }
 
-// Writes n backwards before p, with a point before its last `decimals`
-// digits and at least one digit before the point; returns the first byte.
-char *digits_before(char *p, std::uint64_t n, int decimals) {
-  for (int k = 0; k < decimals; ++k, n /= 10)
-    *--p = static_cast<char>('0' + n % 10);
-  if (decimals > 0) *--p = '.';
-  do *--p = static_cast<char>('0' + n % 10);
-  while ((n /= 10) != 0);
+// Every number from 00 to 99 as its two digits, to write two at a time.
+constexpr auto two_digits = [] {
+  std::array<char, 200> digits{};
+  for (int k = 0; k < 100; ++k) {
+    digits[2 * k] = static_cast<char>('0' + k / 10);
+    digits[2 * k + 1] = static_cast<char>('0' + k % 10);
+  }
+  return digits;
+}();
+
+// Writes the two digits of n, below 100, before p; returns the first.
+char *pair_before(char *p, std::uint32_t n) {
+  p -= 2;
+  std::memcpy(p, &two_digits[2 * n], 2);
   return p;
 }
 
-} // namespace
+// Writes n backwards before p, with a point before its last `decimals`
+// digits, 0 to 2, and at least one digit before the point; returns the
+// first byte. In 32 bits, which divide by 100 in a few instructions on every
+// processor.
+char *digits_before(char *p, std::uint32_t n, int decimals) {
+  if (decimals == 2) {
+    p = pair_before(p, n % 100);
+    n /= 100;
+  } else if (decimals == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  for (; n >= 100; n /= 100) p = pair_before(p, n % 100);
+  if (n >= 10) return pair_before(p, n);
+  *--p = static_cast<char>('0' + n);
+  return p;
+}
 
-// |value| × 10^decimals is exact in a double: a binary32 significand has 24
-// bits, each × 10 (2 · 5) adds at most 3, and 24 + 2·3 < 53; the range of
-// a double holds any float times 100. Rounding the product to an integer,
-// half to even, is then exactly the rounding printf makes of the exact
-// value. Below 2^53 that integer is held exactly and its digits are written
-// here; larger values go to printf. Infinities and not-a-number are told by
-// their bits (bits.h).
-void write_real(float value, int width, int decimals) {
-  // The number is written backwards from the end of a line of blanks, so
-  // that the blanks that align it to the right are in place already.
-  char text[64];
-  std::memset(text, ' ', sizeof text);
-  char *end = text + sizeof text, *p = end;
-  double scaled = std::fabs(static_cast<double>(value));
-  for (int k = 0; k < decimals; ++k) scaled *= 10;
+// 10^decimals for the decimals that the digits above are written for.
+constexpr double ten_to[] = {1, 10, 100};
+
+// Writes what no digits of ours stand for, before p: an infinity or
+// not-a-number as a word, and a value that is 2^32 - 1 or more once scaled,
+// or one with more decimals than 2, as printf writes it. Returns the first
+// byte.
+[[gnu::noinline]] char *unusual_before(char *p, float value, int decimals) {
   if (!is_finite(value)) {
     const char *word = is_nan(value)         ? "nan"
                        : std::signbit(value) ? "-inf"
                                              : "inf";
     p -= std::strlen(word);
     std::memcpy(p, word, std::strlen(word));
-  } else if (scaled < 0x1p53) {
-    p = digits_before(p, rounded_half_to_even(scaled), decimals);
+    return p;
+  }
+  char printed[64];
+  int n = std::snprintf(printed, sizeof printed, "%.*f", decimals,
+                        static_cast<double>(value));
+  n = n < 0 ? 0 : n < int{sizeof printed} ? n : int{sizeof printed} - 1;
+  p -= n;
+  std::memcpy(p, printed, static_cast<std::size_t>(n));
+  return p;
+}
+
+// Where a number's text is made: backwards from `end`, and readable as far
+// as ascii_reach past any byte of it (write_ascii). One for the console,
+// which has one thread, so that a number costs no frame of its own and its
+// text goes out by a tail call.
+struct NumberText {
+  char bytes[64 + ascii_reach];
+  char *end() { return bytes + 64; }
+};
+NumberText number;
+
+// Blanks before p, so that at least `width` bytes, and no more than the 64
+// of `number`, end at `end`; returns the first. The usual few, for a text of
+// up to 8 bytes, stand there already: write_real writes the digits over 8
+// blanks.
+char *padded(char *p, char *end, int width) {
+  std::ptrdiff_t size = width < 64 ? width : 64;
+  if (end - p >= size) return p;
+  if (size <= 8) return end - size;
+  while (end - p < size) *--p = ' ';
+  return p;
+}
+
+} // namespace
+
+// |value| × 10^decimals is exact in a double: a binary32 significand has 24
+// bits, 100 has 7, and 24 + 7 < 53; the range of a double holds any float
+// times 100. Rounding the product to an integer, half to even, is then
+// exactly the rounding printf makes of the exact value. Where that integer
+// fits 32 bits its digits are written here, two at a time; larger values,
+// rare in any report, go to printf. Infinities and not-a-number are told by
+// their bits (bits.h).
+void write_real(float value, int width, int decimals) {
+  // The number is written backwards from the end of its text, over 8
+  // blanks, then any more blanks that align it to the right before it.
+  char *end = number.end(), *p;
+  std::memcpy(end - 8, "        ", 8);
+  double scaled = std::fabs(static_cast<double>(value));
+  bool usual = static_cast<unsigned>(decimals) <= 2 && is_finite(value) &&
+               (scaled *= ten_to[decimals]) < 4294967295.0;
+  if (usual) {
+    p = digits_before(end, rounded_half_to_even(scaled), decimals);
     if (std::signbit(value)) *--p = '-';
   } else {
-    char printed[sizeof text];
-    int n = std::snprintf(printed, sizeof printed, "%.*f", decimals,
-                          static_cast<double>(value));
-    n = n < 0 ? 0 : n < int{sizeof printed} ? n : int{sizeof printed} - 1;
-    p -= n;
-    std::memcpy(p, printed, static_cast<std::size_t>(n));
+    p = unusual_before(end, value, decimals);
   }
-  std::ptrdiff_t size = end - p, room = sizeof text;
-  if (size < width) size = width < room ? width : room;
-  write_text({end - size, static_cast<std::size_t>(size)});
+  p = padded(p, end, width);
+  write_ascii(p, static_cast<std::size_t>(end - p));
 }
 
 void write_integer(long value) {
-  char digits[24];
-  char *p = digits + sizeof digits;
+  char *end = number.end(), *p = end;
   unsigned long magnitude = value < 0 ? 0UL - value : value;
   do *--p = static_cast<char>('0' + magnitude % 10);
   while ((magnitude /= 10) != 0);
   if (value < 0) *--p = '-';
-  write_text({p, static_cast<std::size_t>(digits + sizeof digits - p)});
+  write_ascii(p, static_cast<std::size_t>(end - p));
 }

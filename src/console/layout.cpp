@@ -7,21 +7,29 @@
 #include "open_port.h"
 #include "output.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-bool plain; // code page 850 as it is and nothing laid out: redirected output
+// Redirected output, where nothing is laid out, in a set whose fixed texts
+// are written as they are: code page 850 itself or UTF-8. There
+// `straight_form` is the form of a fixed text that goes out, and the output
+// buffer takes texts straight in (take_straight).
+enum class Straight : unsigned char { no, cp850, utf8 };
+Straight straight;
+std::string_view Text::*straight_form = &Text::cp850;
 
 // The terminal's line under the cursor, as far as the writer knows it, and
 // the running text not yet shown on it. Columns are characters: one byte of
 // code page 850 each, whatever the output's character set.
 struct Line {
-  std::size_t column; // characters before the cursor on its line
-  std::size_t blanks; // blanks after the last word shown, not yet shown
-  char word[1024];    // the word being written, not yet shown
-  std::size_t size;   // its length
-  bool glued;         // the word's start is shown already: the rest follows it
+  std::size_t column;     // characters before the cursor on its line
+  std::size_t blanks;     // blanks after the last word shown, not yet shown
+  char word[widest_line]; // the word being written, not yet shown
+  std::size_t size;       // its length
+  bool glued; // the word's start is shown already: the rest follows it
 };
 Line line;
 
@@ -44,8 +52,10 @@ void advance(std::size_t characters) {
                                                      : far_right;
 }
 
+// Line ends, carriage returns and blanks are ASCII, the same bytes in every
+// character set: they go into the output buffer as they are.
 void new_line() {
-  put_text("\n", 1);
+  put_bytes("\n", 1);
   line.column = 0;
 }
 
@@ -53,7 +63,7 @@ void new_line() {
 // stood.
 void wrap_line(std::size_t left_out) {
   if (open_port.wraps_marked)
-    for (std::size_t k = 0; k <= left_out; ++k) put_text("\r", 1);
+    for (std::size_t k = 0; k <= left_out; ++k) put_bytes("\r", 1);
   new_line();
 }
 
@@ -61,7 +71,7 @@ void put_blanks(std::size_t n) {
   static const char blanks[] = "                ";
   for (std::size_t k; n > 0; n -= k) {
     k = n < sizeof blanks - 1 ? n : sizeof blanks - 1;
-    put_text(blanks, k);
+    put_bytes(blanks, k);
   }
 }
 
@@ -99,9 +109,140 @@ void show_pending() {
   line.blanks = 0;
 }
 
-// Running text: held a word at a time until it is known to fit. Returns
-// where the text's last line starts: after its last line end, if any.
-std::size_t lay_out(const char *text, std::size_t size) {
+// A machine word of bytes, looked at at once: 8 of them where the machine's
+// words are 64 bits, 4 where they are 32.
+using Bytes = std::size_t;
+constexpr Bytes each_byte = ~Bytes{0} / 0xFF; // 0x01 in every byte
+
+// The bytes of text[0, sizeof(Bytes)), the first byte in the low bits
+// whatever the processor's byte order.
+Bytes bytes_at(const char *text) {
+  Bytes w;
+  std::memcpy(&w, text, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof w == 8)
+      w = static_cast<Bytes>(__builtin_bswap64(w));
+    else
+      w = static_cast<Bytes>(__builtin_bswap32(static_cast<std::uint32_t>(w)));
+  }
+  return w;
+}
+
+// The high bit of each byte of `w` that is zero; the lowest one set is
+// exact, those above it may not be.
+Bytes zero_bytes(Bytes w) {
+  return (w - each_byte) & ~w & each_byte << 7;
+}
+
+// Where the word that starts at text[from] ends: at the first blank or line
+// end, or at `size`. A machine word of bytes is looked at at once.
+std::size_t word_end(const char *text, std::size_t from, std::size_t size) {
+  constexpr Bytes blanks = each_byte * ' ', line_ends = each_byte * '\n';
+  for (; size - from >= sizeof(Bytes); from += sizeof(Bytes)) {
+    Bytes w = bytes_at(text + from);
+    if (Bytes ends = zero_bytes(w ^ blanks) | zero_bytes(w ^ line_ends))
+      return from + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+  }
+  while (from < size && text[from] != ' ' && text[from] != '\n') ++from;
+  return from;
+}
+
+// Holds the start of a word that the next text may go on with, until it is
+// known to fit. A word longer than the buffer is shown in pieces, the first
+// as soon as the buffer is full.
+void hold(const char *bytes, std::size_t size) {
+  while (size > 0) {
+    if (line.size == sizeof line.word) {
+      place_word();
+      line.glued = true;
+    }
+    std::size_t room = sizeof line.word - line.size;
+    std::size_t n = size < room ? size : room;
+    std::memcpy(line.word + line.size, bytes, n);
+    line.size += n;
+    bytes += n;
+    size -= n;
+  }
+}
+
+// Shows the bytes of the text from `from` to `to` as they stand.
+void put_run(const char *text, std::size_t from, std::size_t to) {
+  if (to > from) put_text(text + from, to - from);
+}
+
+// Running text from text[k] on, nothing held but blanks, a word at a time:
+// a word goes where it fits, with the
+// blanks before it, on the next line where it does not, alone on its line
+// where it is wider than the screen. What fits goes out as it stands in the
+// text, words and blanks together: the output differs from the text only
+// where a line is broken or blanks are left out, at a break or before a line
+// end. The blanks and the word at the text's end are held, since the next
+// text may go on with them. Returns where the text's last line starts:
+// after its last line end, if any.
+std::size_t lay_out_words(const char *text, std::size_t k, std::size_t size) {
+  std::size_t last_line = 0;
+  std::size_t run = k; // text[run, k) goes out as it stands
+  while (k < size) {
+    std::size_t blanks = k;
+    while (k < size && text[k] == ' ') ++k;
+    line.blanks += k - blanks;
+    if (k < size && text[k] == '\n') {
+      put_run(text, run, blanks); // blanks at the end of a line are not shown
+      run = k++;
+      line.column = line.blanks = 0;
+      last_line = k;
+      continue;
+    }
+    std::size_t word = k;
+    k = word_end(text, k, size);
+    if (k == size) { // the end of the text: the word and blanks held
+      put_run(text, run, blanks);
+      hold(text + word, k - word);
+      return last_line;
+    }
+    std::size_t length = k - word;
+    if (line.column + line.blanks + length > layout_width()) {
+      put_run(text, run, blanks);
+      if (line.column > 0) wrap_line(line.blanks);
+      run = word;
+    } else {
+      // Blanks held from an earlier text stand before all of this one.
+      put_blanks(line.blanks - (word - blanks));
+      advance(line.blanks);
+    }
+    advance(length);
+    line.blanks = 0;
+  }
+  put_run(text, run, k);
+  return last_line;
+}
+
+// A text without a line end that fits whole on the line after what is
+// shown, with nothing held but blanks: every word of it fits where it
+// stands, so that it goes out as it is, in one piece, without a look at its
+// words, but for what the layout of a word at a time holds at its end: the
+// blanks, or the last word and the blanks before it.
+void lay_out_fitting(const char *text, std::size_t size) {
+  std::size_t end = size; // after the last word
+  while (end > 0 && text[end - 1] == ' ') --end;
+  std::size_t start = end; // the start of the word held, if any
+  if (end == size)
+    while (start > 0 && text[start - 1] != ' ') --start;
+  std::size_t shown = start; // what goes out now: up to the blanks before it
+  while (shown > 0 && text[shown - 1] == ' ') --shown;
+  if (shown > 0) {
+    put_blanks(line.blanks);
+    put_text(text, shown);
+    advance(line.blanks + shown);
+    line.blanks = 0;
+  }
+  line.blanks += (start - shown) + (size - end);
+  hold(text + start, end - start);
+}
+
+// Running text a byte at a time, where the port has no room for the quick
+// ways (fast_layout): the same layout, in less code.
+std::size_t lay_out_bytes(const char *text, std::size_t size) {
   std::size_t last_line = 0;
   for (std::size_t k = 0; k < size; ++k) {
     char c = text[k];
@@ -126,13 +267,36 @@ std::size_t lay_out(const char *text, std::size_t size) {
   return last_line;
 }
 
+// Running text. The word held from the last text goes on to the first
+// blank or line end, and is then shown; the rest, where it fits on the line
+// whole, as most texts do, goes out in one piece; any other is laid out a
+// word at a time. Returns where the text's last line starts: after its last
+// line end, if any.
+std::size_t lay_out(const char *text, std::size_t size) {
+  if (!fast_layout) return lay_out_bytes(text, size);
+  std::size_t k = 0;
+  if (line.size > 0) {
+    k = word_end(text, 0, size);
+    hold(text, k);
+    if (k == size) return 0;
+    place_word();
+    line.glued = false;
+  }
+  std::size_t rest = size - k;
+  if (line.column + line.blanks + rest <= layout_width() &&
+      std::memchr(text + k, '\n', rest) == nullptr) {
+    lay_out_fitting(text + k, rest);
+    return 0;
+  }
+  return lay_out_words(text, k, size);
+}
+
 // The question on the screen: what the program has written since a reader
 // last began, kept so that it can be asked again after a stop. A longer
 // text than any question keeps its start.
 struct Question {
   char text[256];
   std::size_t size;
-  bool complete; // a reader has begun: the next text asks anew
 };
 Question question;
 
@@ -140,7 +304,7 @@ Question question;
 // cursor stands elsewhere when the answer to the last one was taken from
 // what had been typed ahead, so that no echoed line end followed it.
 void start_question() {
-  question.complete = false;
+  answer_begun_since_question = false;
   question.size = 0;
   question_asked();
   if (line.column == 0 && line.size == 0) return;
@@ -170,26 +334,64 @@ void note_question(const char *text, std::size_t size, std::size_t last_line) {
     put_text(text, size);
     return;
   }
-  if (question.complete) start_question();
+  if (answer_begun_since_question) start_question();
   note_question(text, size, lay_out(text, size));
 }
 
 } // namespace
 
+bool answer_begun_since_question;
+
 void reset_layout() {
   line.column = line.blanks = line.size = 0;
   line.glued = false;
   question.size = 0;
-  question.complete = false;
-  plain = open_port.output == Charset::cp850 && open_port.width == 0;
+  answer_begun_since_question = false;
+  straight = open_port.width != 0                             ? Straight::no
+             : open_port.output == Charset::cp850             ? Straight::cp850
+             : open_port.output == Charset::utf8 && fast_utf8 ? Straight::utf8
+                                                              : Straight::no;
+  straight_form = straight == Straight::utf8 ? &Text::utf8 : &Text::cp850;
+  output_buffer.straight_limit = straight == Straight::no ? 0 : buffer_size + 1;
+  output_buffer.holds_cp850 = straight == Straight::no && fast_utf8;
 }
 
-// Every text, number and blank written goes through here.
+// Every text, number and blank written goes through these.
+void write_text(const Text &text) {
+  std::string_view form = text.*straight_form;
+  if (char *to = take_straight(form.size())) {
+    std::memcpy(to, form.data(), form.size());
+    return;
+  }
+  write_translated(text.cp850.data(), text.cp850.size());
+}
+
 void write_text(std::string_view text) {
-  if (plain)
-    put_bytes(text.data(), text.size());
-  else
-    write_translated(text.data(), text.size());
+  if (straight == Straight::cp850)
+    if (char *to = take_straight(text.size())) {
+      std::memcpy(to, text.data(), text.size());
+      return;
+    }
+  write_translated(text.data(), text.size());
+}
+
+// The digits of a number are copied in one piece of ascii_reach bytes, for
+// which the buffer has room beyond its size.
+void write_ascii(const char *text, std::size_t size) {
+  char *to = size <= ascii_reach ? take_straight(size) : nullptr;
+  if (to == nullptr) return write_translated(text, size);
+  std::memcpy(to, text, ascii_reach);
+}
+
+void write_repeated(const Text &text, std::size_t times) {
+  if (straight == Straight::cp850)
+    return put_repeated(text.cp850.data(), text.cp850.size(), times);
+  if (straight == Straight::utf8)
+    return put_repeated(text.utf8.data(), text.utf8.size(), times);
+  for (; times > 0; --times) {
+    answer_begun();
+    write_translated(text.cp850.data(), text.cp850.size());
+  }
 }
 
 void flush_output() {
@@ -209,10 +411,6 @@ void end_line() {
 
 void start_paragraph() {
   end_line();
-}
-
-void answer_begun() {
-  question.complete = true;
 }
 
 // Each control byte as ^ and its letter, as terminals echo them, so that

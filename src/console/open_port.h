@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core.h"
+#include "text.h"
 
 // The port the console is open on; set by console_open, and its width by
 // resize_output.
@@ -29,9 +30,24 @@ void reset_input();
 void reset_output();
 void reset_layout();
 
+// Writes ASCII text, such as a number's digits: the same bytes in every
+// character set, so that only the layout has anything to do with it. The
+// text may be read as far as ascii_reach past its start, so that a short
+// one is copied in one piece.
+constexpr std::size_t ascii_reach = 32;
+void write_ascii(const char *text, std::size_t size);
+
+// Writes `text` `times` times, as a reader that refuses answer after answer
+// asks its question again after each.
+void write_repeated(const Text &text, std::size_t times);
+
 // A reader has begun to take an answer: what is written next asks a new
-// question, which at a terminal starts a line of its own.
-void answer_begun();
+// question, which at a terminal starts a line of its own. Set by the
+// readers, one store, and cleared by the layout.
+extern bool answer_begun_since_question;
+inline void answer_begun() {
+  answer_begun_since_question = true;
+}
 
 // The terminal has echoed a line end that the readers took: its cursor is
 // at the start of a line.

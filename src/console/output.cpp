@@ -8,33 +8,127 @@
 
 OutputBuffer output_buffer;
 
+namespace {
+
+// Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
+// ASCII passed over a word at a time and copied in runs where there is the
+// room for it (fast_utf8), every other byte as its character. Returns the
+// length made.
+std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
+  char *to = out;
+  while (size > 0) {
+    auto *rest = reinterpret_cast<const unsigned char *>(text);
+    std::size_t ascii = fast_utf8 ? ascii_length(rest, size) : 0;
+    std::memcpy(to, text, ascii);
+    to += ascii;
+    text += ascii;
+    size -= ascii;
+    if (size == 0) break;
+    to += cp850_to_utf8(static_cast<unsigned char>(*text), to);
+    ++text;
+    --size;
+  }
+  return static_cast<std::size_t>(to - out);
+}
+
+// A single-byte set at `out`, which has room for `size` bytes: ASCII passed
+// over a word at a time and copied in runs where there is the room for it
+// (fast_utf8), every byte from 0x80 up through the port's table.
+void translate_single_byte(const char *text, std::size_t size, char *out) {
+  const char *from_cp850 = open_port.table->from_cp850;
+  for (std::size_t k = 0; k < size; ++k) {
+    if (fast_utf8) {
+      auto *rest = reinterpret_cast<const unsigned char *>(text + k);
+      std::size_t ascii = ascii_length(rest, size - k);
+      std::memcpy(out + k, text + k, ascii);
+      k += ascii;
+      if (k == size) break;
+    }
+    auto b = static_cast<unsigned char>(text[k]);
+    out[k] = b < 0x80 ? text[k] : from_cp850[b - 0x80];
+  }
+}
+
+// What the buffer holds in code page 850 is translated into this on its way
+// out, 4 KiB at a time, each piece's UTF-8 at most 3 bytes a byte: a small
+// buffer, so that the program stays as small in memory. The DOS port, which
+// lacks the room, translates as text is put (fast_utf8).
+constexpr std::size_t translated_piece = fast_utf8 ? 4096 : 1;
+char translated[3 * translated_piece];
+
+// Writes bytes out through the port, in the output's character set.
+void write_out(const char *bytes, std::size_t size) {
+  if (!fast_utf8 || !output_buffer.holds_cp850 ||
+      open_port.output == Charset::cp850) {
+    open_port.write(bytes, size);
+    return;
+  }
+  while (size > 0) {
+    std::size_t n = size < translated_piece ? size : translated_piece;
+    std::size_t made = n;
+    if (open_port.output == Charset::utf8)
+      made = translate_utf8(bytes, n, translated);
+    else
+      translate_single_byte(bytes, n, translated);
+    open_port.write(translated, made);
+    bytes += n;
+    size -= n;
+  }
+}
+
+} // namespace
+
 void put_past_full(const char *bytes, std::size_t size) {
   send_output();
-  if (size > sizeof output_buffer.bytes) {
-    open_port.write(bytes, size);
+  if (size > buffer_size) {
+    write_out(bytes, size);
     return;
   }
   std::memcpy(output_buffer.bytes, bytes, size);
   output_buffer.used = size;
 }
 
+void put_repeated(const char *bytes, std::size_t size, std::size_t times) {
+  // At most 1 KiB a copy: a few vector moves each, where a larger copy may
+  // be made a byte at a time (rep movsb).
+  constexpr std::size_t most = 1024;
+  while (times > 0) {
+    put_bytes(bytes, size);
+    --times;
+    if (size == 0 || size > most) continue;
+    // The copies made so far end the buffer: copy as many as fit at once.
+    const char *first = output_buffer.bytes + output_buffer.used - size;
+    for (std::size_t made = 1; times > 0;) {
+      std::size_t n = made < times ? made : times;
+      if (n > most / size) n = most / size;
+      if (n > (buffer_size - output_buffer.used) / size)
+        n = (buffer_size - output_buffer.used) / size;
+      if (n == 0) break;
+      std::memcpy(output_buffer.bytes + output_buffer.used, first, n * size);
+      output_buffer.used += n * size;
+      times -= n;
+      made += n;
+    }
+  }
+}
+
 namespace {
 
-// UTF-8: every byte from 0x80 up becomes its character.
+// UTF-8: every byte from 0x80 up becomes its character, straight into the
+// buffer, as much of the text at a time as the buffer has room for at 3
+// bytes a byte; the buffer goes out first where it has room for none.
 void put_utf8(const char *text, std::size_t size) {
   while (size > 0) {
-    std::size_t ascii = 0;
-    while (ascii < size && static_cast<unsigned char>(text[ascii]) < 0x80)
-      ++ascii;
-    put_bytes(text, ascii);
-    text += ascii;
-    size -= ascii;
-    if (size == 0) break;
-    char character[3];
-    put_bytes(character,
-              cp850_to_utf8(static_cast<unsigned char>(*text), character));
-    ++text;
-    --size;
+    std::size_t room = (buffer_size - output_buffer.used) / 3;
+    if (room == 0) {
+      send_output();
+      continue;
+    }
+    std::size_t n = size < room ? size : room;
+    output_buffer.used +=
+        translate_utf8(text, n, output_buffer.bytes + output_buffer.used);
+    text += n;
+    size -= n;
   }
 }
 
@@ -43,10 +137,7 @@ void put_single_byte(const char *text, std::size_t size) {
   char piece[256];
   while (size > 0) {
     std::size_t n = size < sizeof piece ? size : sizeof piece;
-    for (std::size_t k = 0; k < n; ++k) {
-      auto b = static_cast<unsigned char>(text[k]);
-      piece[k] = b < 0x80 ? text[k] : open_port.table->from_cp850[b - 0x80];
-    }
+    translate_single_byte(text, n, piece);
     put_bytes(piece, n);
     text += n;
     size -= n;
@@ -55,7 +146,7 @@ void put_single_byte(const char *text, std::size_t size) {
 
 } // namespace
 
-void put_text(const char *text, std::size_t size) {
+void put_translated(const char *text, std::size_t size) {
   switch (open_port.output) {
   case Charset::cp850:
     put_bytes(text, size);
@@ -71,7 +162,7 @@ void put_text(const char *text, std::size_t size) {
 
 void send_output() {
   if (output_buffer.used > 0)
-    open_port.write(output_buffer.bytes, output_buffer.used);
+    write_out(output_buffer.bytes, output_buffer.used);
   output_buffer.used = 0;
 }
 

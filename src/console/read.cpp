@@ -13,10 +13,15 @@
 namespace {
 
 constexpr std::size_t capacity = buffer_size;
-char in[capacity];
-std::size_t head, tail; // in[head, tail) is input not yet taken
-std::size_t carried;    // bytes of an unfinished UTF-8 character after tail
-std::size_t dropped;    // bytes taken and moved out of the buffer
+// in[head, tail) is input not yet taken, and in[tail] is a zero byte: the
+// scans of the usual short tokens stop there, as at any byte that ends the
+// token, without a bound of their own, and tell the end of what is buffered
+// by where they stopped.
+char in[capacity + 1];
+std::size_t head, tail;
+char carry[4];       // an unfinished UTF-8 character, read after tail
+std::size_t carried; // its bytes
+std::size_t dropped; // bytes taken and moved out of the buffer
 bool ended;
 bool line_start; // the next byte read begins a line (typed_end)
 
@@ -97,6 +102,33 @@ void end_answer() {
   if (answer_from != none) show_rest_of_answer();
 }
 
+// Where a reader began: where answers are shown, the answer that a short
+// reader takes starts there, after the one byte of white space that it may
+// pass over. Kept here, not by the reader, so that the usual read keeps no
+// more than it did.
+std::size_t reader_from;
+
+// A reader begins to take an answer.
+inline void reader_begins() {
+  answer_begun();
+  reader_from = head;
+}
+
+// Whether a short reader took an answer since the reader began: it moves
+// the front of the input only where it does.
+bool short_reader_took() {
+  return head != reader_from;
+}
+
+// Where answers are shown, the one that a short reader took. The usual
+// read, where none is shown, returns before this, and keeps no more than it
+// did without it.
+[[gnu::noinline]] Read show_short_answer() {
+  answer_from = dropped + reader_from + is_space(in[reader_from]);
+  show_rest_of_answer();
+  return Read::ok;
+}
+
 // Reads more input after what is buffered; false once input has ended. The
 // output goes out first: this is where the program waits for the keyboard.
 bool refill() {
@@ -105,9 +137,10 @@ bool refill() {
   // far goes on the screen before the port's echo of what follows.
   if (answer_from != none) show_answer_to(dropped + tail);
   dropped += head;
-  std::memmove(in, in + head, tail - head + carried);
+  std::memmove(in, in + head, tail - head);
   tail -= head;
   head = 0;
+  std::memcpy(in + tail, carry, carried);
   flush_output();
   char *got = in + tail + carried;
   std::size_t fresh = read_port(got, capacity - tail - carried);
@@ -116,18 +149,19 @@ bool refill() {
     fresh = 0;
     line_started(); // the console has echoed the line's end
   }
+  ended = fresh == 0;
   if (open_port.input != Charset::utf8) {
     if (open_port.input == Charset::single_byte) translate(in + tail, fresh);
     tail += fresh;
-    ended = fresh == 0;
+    in[tail] = '\0';
     return !ended;
   }
   std::size_t size = carried + fresh, used;
-  std::size_t made = utf8_to_cp850(in + tail, size, fresh == 0, &used);
-  std::memmove(in + tail + made, in + tail + used, size - used);
+  std::size_t made = utf8_to_cp850(in + tail, size, ended, &used);
   carried = size - used;
+  std::memcpy(carry, in + tail + used, carried);
   tail += made;
-  ended = fresh == 0;
+  in[tail] = '\0';
   return made > 0 || !ended;
 }
 
@@ -274,56 +308,134 @@ int digit_value(int c, int base) {
   return v < base ? v : -1;
 }
 
-// Up to 7 digits divided by a power of ten up to 10^10 is one correctly
+// Up to 7 digits divided by a power of ten up to 10^7 is one correctly
 // rounded binary32 operation on exact operands: the same result as strtof's.
 // Both are exact floats: n < 10^7 < 2^24, and 10^k = 2^k·5^k with
-// 5^k < 2^24 up to k = 10 (5^11 is not). Where float arithmetic carries
-// excess precision (x87, 32-bit x86), the quotient is rounded to 64 bits and
-// then to 24; since 64 ≥ 2·24 + 2, that double rounding gives the correctly
-// rounded quotient all the same.
-const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// 5^k < 2^24. Where float arithmetic carries excess precision (x87, 32-bit
+// x86), the quotient is rounded to 64 bits and then to 24; since
+// 64 ≥ 2·24 + 2, that double rounding gives the correctly rounded quotient
+// all the same.
+const float power_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
-// The digits from p on, added to n; returns where they end. `count` counts
-// the significant ones: those from the first non-zero digit of n on. Past 7
-// of them n may wrap, and is not used.
-const char *take_short_digits(const char *p, const char *end, std::uint64_t &n,
-                              int &count) {
-  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9;
-       ++p) {
+// The digits from p on, added to n; returns where they end, at the latest
+// at in[tail]. Past 9 of them n may wrap, and is not used.
+inline const char *take_short_digits(const char *p, std::uint32_t &n) {
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
     n = n * 10 + d;
-    count += n != 0;
-  }
   return p;
 }
 
-// The usual answer, a number of at most 7 significant digits and no
-// exponent that stands whole in the buffer, read in one pass over it;
-// anything else is left to the general reader.
-bool read_short_real(float &value) {
-  const char *p = in + head, *end = in + tail;
-  bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  std::uint64_t n = 0;
-  int count = 0;
-  const char *whole = p;
-  p = take_short_digits(p, end, n, count);
-  bool any = p != whole;
-  std::ptrdiff_t decimals = 0;
-  if (p < end && is_point(*p)) {
-    const char *fraction = ++p;
-    p = take_short_digits(p, end, n, count);
-    decimals = p - fraction;
-    any = any || decimals > 0;
+// The front of the input past the usual white space before an answer, none
+// or a blank or a line end; null where there is more. It may stand at
+// in[tail], which no token begins with.
+inline const char *past_usual_space(const char *p) {
+  p += is_space(*p);
+  return is_space(*p) ? nullptr : p;
+}
+
+// Whether the byte that ends a short number shows that it ends there: white
+// space, the usual case, or anything but the end of what is buffered, which
+// may be followed by more digits, or an exponent.
+inline bool ends_number(const char *p) {
+  return is_space(*p) || (p != in + tail && (*p | 0x20) != 'e');
+}
+
+// The usual answer, a number of at most 7 digits and no exponent that
+// stands whole in the buffer after the usual white space, read in one pass
+// over it: on success it is taken, and its value is in `value`. Anything
+// else is left to the general reader.
+inline bool read_short_real(float &value) {
+  const char *p = past_usual_space(in + head);
+  if (p == nullptr) return false;
+  bool negative = false;
+  if (*p < '0') { // the sign, if any, comes before every digit
+    negative = *p == '-';
+    p += *p == '+' || *p == '-';
   }
-  if (!any || p == end || count > 7 || (*p | 0x20) == 'e' ||
-      (n != 0 && decimals > 10))
+  std::uint32_t n = 0;
+  const char *whole = p;
+  p = take_short_digits(p, n);
+  std::ptrdiff_t digits = p - whole, decimals = 0;
+  if (is_point(*p)) {
+    const char *fraction = ++p;
+    p = take_short_digits(p, n);
+    decimals = p - fraction;
+    digits += decimals;
+  }
+  if (static_cast<std::size_t>(digits - 1) >= 7 || !ends_number(p))
     return false;
   // Below 10^7, n converts as a 32-bit integer, in one instruction.
-  float magnitude = n == 0 ? 0.0f
-                           : static_cast<float>(static_cast<std::int32_t>(n)) /
-                                 power_of_ten[decimals];
+  float magnitude =
+      static_cast<float>(static_cast<std::int32_t>(n)) / power_of_ten[decimals];
   value = negative ? -magnitude : magnitude;
+  head = p - in;
+  return true;
+}
+
+// The usual word, shorter than `size` and whole in the buffer after the
+// usual white space, taken into `field` with its zero byte; false, with
+// nothing taken, for anything else, which the general reader takes.
+inline bool read_short_word(char *field, std::size_t size) {
+  const char *p = past_usual_space(in + head);
+  if (p == nullptr) return false;
+  const char *end = p;
+  // The usual word ends at white space; a zero byte, at in[tail] or in it,
+  // leaves it to the general reader.
+  while (!is_space(*end) && *end != '\0') ++end;
+  auto length = static_cast<std::size_t>(end - p);
+  if (*end == '\0' || length == 0 || length >= size) return false;
+  std::memcpy(field, p, length);
+  field[length] = '\0';
+  head = end - in;
+  return true;
+}
+
+// Takes the short numbers below zero at the front of the buffer, as an
+// operator refuses them over and over: a minus sign and up to 7 digits, one
+// of them not zero, with white space after them. They need no value: such a
+// number is below zero. Returns how many were taken.
+std::size_t take_short_negatives() {
+  std::size_t taken = 0;
+  const char *p = in + head;
+  for (;; ++taken) {
+    const char *minus = p + is_space(*p);
+    if (*minus != '-') break;
+    const char *digits = minus + 1, *end = digits;
+    unsigned any = 0;
+    for (unsigned d; (d = static_cast<unsigned char>(*end) - '0') <= 9; ++end)
+      any |= d;
+    if (any == 0 || static_cast<std::size_t>(end - digits - 1) >= 7 ||
+        !is_space(*end))
+      break;
+    p = end;
+  }
+  head = p - in;
+  return taken;
+}
+
+// The usual integer, an optional sign and up to 4 decimal digits that do
+// not begin with 0, after the usual white space and whole in the buffer;
+// anything else is left to the general reader.
+inline bool read_short_integer(std::int16_t &value) {
+  const char *p = past_usual_space(in + head);
+  if (p == nullptr) return false;
+  bool negative = false;
+  if (*p < '0') {
+    negative = *p == '-';
+    p += *p == '+' || *p == '-';
+  }
+  std::uint32_t n = 0;
+  const char *digits = p;
+  if (*p == '0') {
+    // 0 alone, the usual answer: octal 0, unless an x or more digits follow.
+    if ((p[1] | 0x20) == 'x' || is_digit(p[1])) return false;
+    ++p;
+  } else {
+    p = take_short_digits(p, n);
+  }
+  if (p == digits || p - digits > 4 || p == in + tail) return false;
+  value = static_cast<std::int16_t>(negative ? -static_cast<int>(n)
+                                             : static_cast<int>(n));
   head = p - in;
   return true;
 }
@@ -387,6 +499,7 @@ Read take_integer(std::int16_t &value) {
 
 void reset_input() {
   head = tail = carried = dropped = 0;
+  in[0] = '\0';
   ended = false;
   line_start = true;
   shows_answers = open_port.echo && open_port.width > 0;
@@ -407,7 +520,9 @@ std::size_t input_taken() {
 }
 
 Read read_word(char *field, std::size_t size) {
-  answer_begun();
+  reader_begins();
+  if (read_short_word(field, size) && !shows_answers) return Read::ok;
+  if (short_reader_took()) return show_short_answer();
   if (!skip_space()) return Read::end;
   begin_answer();
   std::size_t n = 0;
@@ -434,8 +549,10 @@ void skip_word() {
   end_answer();
 }
 
-Read read_real(float &value) {
-  answer_begun();
+namespace {
+
+// Any real, after white space of any length, which may have to be read.
+[[gnu::noinline]] Read read_any_real(float &value) {
   if (!skip_space()) return Read::end;
   begin_answer();
   Read r = read_short_real(value) ? Read::ok : read_long_real(value);
@@ -443,8 +560,46 @@ Read read_real(float &value) {
   return r;
 }
 
+} // namespace
+
+Read read_real(float &value) {
+  reader_begins();
+  if (read_short_real(value) && !shows_answers) return Read::ok;
+  return short_reader_took() ? show_short_answer() : read_any_real(value);
+}
+
+namespace {
+
+// What follows the short reader unless it read a number not below zero
+// where no answer is shown: the answer it took shown, or any real read
+// where it took none, and after a number below zero the question asked
+// again and the next real read, until one is not below zero. Out of line,
+// so that the usual answer costs no more than the short reader. Where
+// answers are shown, each refused one is shown after its question, so that
+// they are not taken many at once.
+[[gnu::noinline]] Read read_not_below_zero_further(float &value,
+                                                   const Text &question) {
+  Read r = short_reader_took() ? show_short_answer() : read_any_real(value);
+  while (r == Read::ok && value < 0.0f) {
+    write_repeated(question, 1 + (shows_answers ? 0 : take_short_negatives()));
+    r = read_real(value);
+  }
+  return r;
+}
+
+} // namespace
+
+Read read_real_not_below_zero(float &value, const Text &question) {
+  reader_begins();
+  if (read_short_real(value) && !(value < 0.0f) && !shows_answers)
+    return Read::ok;
+  return read_not_below_zero_further(value, question);
+}
+
 Read read_integer(std::int16_t &value) {
-  answer_begun();
+  reader_begins();
+  if (read_short_integer(value) && !shows_answers) return Read::ok;
+  if (short_reader_took()) return show_short_answer();
   if (!skip_space()) return Read::end;
   begin_answer();
   Read r = take_integer(value);

@@ -18,26 +18,26 @@ bool same(float a, float b) {
   return is_nan(a) ? is_nan(b) : a == b;
 }
 
-// The report's text, in code page 850 as the dialogue's: \202 is é, \207 ç,
-// \243 ú and \306 ã.
+// The report's text, fixed texts in code page 850 as the dialogue's: \202 is
+// é, \207 ç, \243 ú and \306 ã.
 void write_report(const joga &p, float m) {
-  write_text("A maior m\202dia \202 do ");
+  write_text("A maior m\202dia \202 do "_text);
   write_text(p.nome);
-  write_text(" com ");
+  write_text(" com "_text);
   write_real(m, 6, 2);
-  write_text(" pontos.\n Tem");
+  write_text(" pontos.\n Tem"_text);
   write_real(p.idade, 3, 0);
-  write_text(" anos, pesa");
+  write_text(" anos, pesa"_text);
   write_real(p.peso, 3, 0);
-  write_text(" kilos, seu factor de confedera\207\306o \202 ");
+  write_text(" kilos, seu factor de confedera\207\306o \202 "_text);
   write_real(p.factor, 5, 2);
-  write_text(" e no \243ltimo campeonato fez");
+  write_text(" e no \243ltimo campeonato fez"_text);
   write_real(p.golos, 3, 0);
-  write_text(" golos e");
+  write_text(" golos e"_text);
   write_real(p.pen, 3, 0);
-  write_text(" penalidades, com");
+  write_text(" penalidades, com"_text);
   write_real(p.pres, 3, 0);
-  write_text(" presen\207as.");
+  write_text(" presen\207as."_text);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // Texts are code page 850 bytes; input is read by the rules of each reader.
 #pragma once
 
+#include "text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -47,7 +49,10 @@ void clear_screen();
 
 // Writes a text. At a terminal lines are broken at blanks to fit the
 // screen's width, and the first text after an answer was read starts a line
-// of its own. Redirected output gets it as it is.
+// of its own. Redirected output gets it as it is. A fixed text
+// (`"..."_text`, text.h) brings its UTF-8 form; any other, such as a name,
+// is translated as it is written.
+void write_text(const Text &text);
 void write_text(std::string_view text);
 
 // Starts a paragraph of running text, such as a report: at a terminal it
@@ -70,6 +75,11 @@ Read read_word(char *field, std::size_t size);
 // Reads a real, rounded to single precision. A token that is no number is
 // refused and left in the input.
 Read read_real(float &value);
+
+// Reads a real as read_real does, and refuses one below zero: it is taken,
+// `question` is written again and the next is read, until one is not below
+// zero (negative zero is not).
+Read read_real_not_below_zero(float &value, const Text &question);
 
 // Reads an integer: decimal, octal after 0, hexadecimal after 0x. Values
 // beyond 16 bits saturate, so a non-zero integer never reads as zero. A

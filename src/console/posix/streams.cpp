@@ -7,6 +7,7 @@
 #include "descriptors.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <strings.h>
@@ -32,10 +33,35 @@ bool is_cp850(const SingleByte &table) {
   return true;
 }
 
+// The locale that the character type comes from: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty, as the C library takes it.
+const char *ctype_locale_name() {
+  for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char *value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return nullptr;
+}
+
+// Whether a locale's name (language_TERRITORY.codeset@modifier) names
+// UTF-8 as its codeset, by any of its spellings: utf8, UTF-8, utf-8...
+bool named_utf8(const char *name) {
+  const char *dot = std::strchr(name, '.');
+  if (dot == nullptr) return false;
+  const char *at = std::strchr(dot, '@');
+  std::size_t length = at != nullptr ? at - dot - 1 : std::strlen(dot + 1);
+  return (length == 4 && strncasecmp(dot + 1, "utf8", 4) == 0) ||
+         (length == 5 && strncasecmp(dot + 1, "utf-8", 5) == 0);
+}
+
 // The locale's character set for the character type, as LC_ALL, LC_CTYPE
 // and LANG give it. Without a locale, or in the C or POSIX locale, UTF-8:
-// what terminals speak. Numbers stay in the C locale.
+// what terminals speak. Numbers stay in the C locale. A locale named as
+// UTF-8 is taken at its word without loading it, which would cost more
+// than the rest of a run: were it missing, the answer would be UTF-8 too.
 Charset locale_charset() {
+  const char *wanted = ctype_locale_name();
+  if (wanted != nullptr && named_utf8(wanted)) return Charset::utf8;
   const char *name = std::setlocale(LC_CTYPE, "");
   if (name == nullptr || std::strcmp(name, "C") == 0 ||
       std::strcmp(name, "POSIX") == 0)
@@ -43,7 +69,9 @@ Charset locale_charset() {
   const char *codeset = nl_langinfo(CODESET);
   if (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0)
     return Charset::utf8;
-  if (!single_byte_table(codeset, locale_table)) ascii_only(locale_table);
+  if (!built_in_table(codeset, locale_table) &&
+      !single_byte_table(codeset, locale_table))
+    ascii_only(locale_table);
   return is_cp850(locale_table) ? Charset::cp850 : Charset::single_byte;
 }
 

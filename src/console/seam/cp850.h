@@ -1,11 +1,10 @@
 // Code page 850, the program's character set, and its way to and from UTF-8.
 #pragma once
 
-#include <cstddef>
+#include "port.h"
+#include "text.h" // cp850_upper, cp850_to_utf8
 
-// Writes the UTF-8 form of a code page 850 byte to `out` (at most 3 bytes)
-// and returns its length.
-std::size_t cp850_to_utf8(unsigned char byte, char *out);
+#include <cstddef>
 
 // The byte that stands in the input for a character that code page 850
 // cannot hold, or for bytes that are not UTF-8. A zero byte is never white
@@ -18,9 +17,18 @@ constexpr char unmappable = '\0';
 std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
                           std::size_t *used);
 
+// How many bytes of ASCII begin in[0, size), passed over a word at a time.
+std::size_t ascii_length(const unsigned char *in, std::size_t size);
+
 // The UTF-16 unit of a code page 850 byte, for consoles that take UTF-16.
 char16_t cp850_to_utf16(unsigned char byte);
 
 // The code page 850 byte of a UTF-16 unit, or `unmappable` where the code
 // page has no such character (each half of a surrogate pair included).
 char utf16_to_cp850(char16_t unit);
+
+// Fills `table` for a single-byte set that holds code page 850's Portuguese
+// letters and that the core knows by itself, whatever the platform can
+// convert: ISO-8859-1 (Latin-1), ISO-8859-15 (Latin-9) and Windows-1252, by
+// any spelling of these names. False, and `table` untouched, for any other.
+bool built_in_table(const char *codeset, SingleByte &table);

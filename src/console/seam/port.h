@@ -72,6 +72,24 @@ struct Port {
 #endif
 constexpr std::size_t buffer_size = HOCKEY_BUFFER_SIZE;
 
+// The longest word that the layout holds, and so the widest line that it
+// lays out: a port whose screens are narrower may choose less
+// (HOCKEY_WIDEST_LINE), which changes nothing that it shows.
+#ifndef HOCKEY_WIDEST_LINE
+#define HOCKEY_WIDEST_LINE 1024
+#endif
+constexpr std::size_t widest_line = HOCKEY_WIDEST_LINE;
+
+// The layout's quick ways, which a port short of room may go without
+// (HOCKEY_FAST_LAYOUT=0, a byte at a time then), and which change nothing
+// that it shows: a text that fits whole on the line goes out in one piece,
+// any other a word at a time, a word's end looked for a machine word of
+// bytes at a time.
+#ifndef HOCKEY_FAST_LAYOUT
+#define HOCKEY_FAST_LAYOUT 1
+#endif
+constexpr bool fast_layout = HOCKEY_FAST_LAYOUT;
+
 // Writes one line of a message, `size` bytes that end in a line feed, to
 // standard error; a failure to write it is ignored. Every port defines it;
 // the core's tell (core.h) is its one caller.

@@ -147,7 +147,7 @@ bool is_console(HANDLE handle) {
 
 // Keeps the window open until Enter is pressed or the console goes.
 void wait_for_enter() {
-  write_text("Prima Enter para sair.");
+  write_text("Prima Enter para sair."_text);
   flush_output();
   wchar_t units[256];
   for (DWORD n = 0; ReadConsoleW(input, units, 256, &n, nullptr) && n > 0;)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 #include <windows.h>
 
 struct iconv_shim {
@@ -36,16 +37,17 @@ inline std::size_t iconv(iconv_t cd, char **in, std::size_t *in_left,
   const std::size_t failed = static_cast<std::size_t>(-1);
   int size = static_cast<int>(*in_left);
   if (size == 0) return 0;
-  wchar_t units[256];
-  int n = MultiByteToWideChar(cd->from, MB_ERR_INVALID_CHARS, *in, size, units,
-                              256);
+  // Each byte makes at most one unit, in code page 850 and in UTF-8 alike.
+  std::vector<wchar_t> units(static_cast<std::size_t>(size));
+  int n = MultiByteToWideChar(cd->from, MB_ERR_INVALID_CHARS, *in, size,
+                              units.data(), size);
   if (n <= 0) return failed;
   // No best fit: a character that the code page lacks (U+0100 is no 'A')
   // fails, as iconv's conversion does.
   BOOL lossy = FALSE;
   BOOL *check = cd->to == CP_UTF8 ? nullptr : &lossy;
   DWORD flags = cd->to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  int made = WideCharToMultiByte(cd->to, flags, units, n, *out,
+  int made = WideCharToMultiByte(cd->to, flags, units.data(), n, *out,
                                  static_cast<int>(*out_left), nullptr, check);
   if (made <= 0 || lossy) return failed;
   *in += size;
