@@ -40,7 +40,8 @@ struct Choices {
   bool console;
 };
 
-// The single-byte sets the runs may use, made once by the C library.
+// The single-byte sets the runs may use, made once as the POSIX port makes
+// them: by the core where it knows the set, else by the C library.
 const SingleByte *table(unsigned which) {
   static SingleByte tables[4];
   static bool made[4], found[4];
@@ -48,7 +49,8 @@ const SingleByte *table(unsigned which) {
                                        "KOI8-R"};
   which &= 3;
   if (!made[which]) {
-    found[which] = single_byte_table(names[which], tables[which]);
+    found[which] = built_in_table(names[which], tables[which]) ||
+                   single_byte_table(names[which], tables[which]);
     made[which] = true;
   }
   return found[which] ? &tables[which] : nullptr;
