@@ -426,6 +426,30 @@ TEST(ReadWord, TokenAfterALongRunOfBlanksOrALongWord) {
     }
 }
 
+// Blanks are the blank and tab to carriage return alone: every other
+// control byte, shift out (0x0E) among them, is part of a word, inside a
+// name as between answers, in a short run of blanks as in one scanned 64
+// bytes at a time.
+TEST(ReadWord, ControlBytesButTheBlanksArePartOfTheWord) {
+  for (int c = 1; c < 0x80; ++c) {
+    if (c >= ' ' && c != 0x7F) continue;
+    if (c >= '\t' && c <= '\r') continue;
+    const std::string control(1, static_cast<char>(c));
+    SCOPED_TRACE("byte " + std::to_string(c));
+    for (std::size_t chunk : chunks) {
+      open_memory("Ze" + control + "ca" + blanks(3) + control + blanks(3) +
+                      "Rui" + blanks(20) + control + blanks(60) + "25" +
+                      blanks(70) + "x",
+                  chunk);
+      EXPECT_EQ(rest(), "Ze" + control + "ca");
+      EXPECT_EQ(rest(), control);
+      EXPECT_EQ(rest(), "Rui");
+      EXPECT_EQ(rest(), control) << "chunk " << chunk;
+      EXPECT_EQ(rest(), "25");
+    }
+  }
+}
+
 TEST(ReadReal, AgeAfterSeventeenBlanksIsKept) {
   // A name, 17 blanks, the age, 70 blanks and the rest of a player.
   for (std::size_t chunk : chunks) {

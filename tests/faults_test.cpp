@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -141,6 +142,21 @@ PtySession at_a_terminal(const std::vector<std::string> &prefix,
   return s;
 }
 
+// How many ioctl calls the program makes in `run`, a run behind a prefix.
+template <typename Run> long ioctl_calls(Run run) {
+  // A listing of this process's own: the tests run side by side.
+  const std::string calls =
+      temporary_directory() + "/hockey-ioctl-calls-" + std::to_string(getpid());
+  run(std::vector<std::string>{strace, "-qq", "-o", calls, "-e", "trace=ioctl",
+                               "-e", "signal=none"});
+  int listing = open(calls.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(listing, 0);
+  std::string listed = listing >= 0 ? file_contents(listing) : "";
+  close(listing);
+  unlink(calls.c_str());
+  return std::count(listed.begin(), listed.end(), '\n');
+}
+
 // Every call the program makes on its terminal (ioctl: whether a stream is
 // a terminal, its settings read and set, its width, its foreground group,
 // the discarding of what was typed ahead), interrupted in turn: each is
@@ -149,16 +165,9 @@ PtySession at_a_terminal(const std::vector<std::string> &prefix,
 // the terminal left as found.
 TEST(Injected, InterruptedTerminalCallsAreMadeAgain) {
   NEED_STRACE();
-  const std::string calls = temporary_directory() + "/hockey-ioctl-calls";
-  PtySession traced = at_a_terminal(
-      {strace, "-qq", "-o", calls, "-e", "trace=ioctl", "-e", "signal=none"});
-  int listing = open(calls.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(listing, 0);
-  std::string listed = file_contents(listing);
-  close(listing);
-  unlink(calls.c_str());
-  const auto count = std::count(listed.begin(), listed.end(), '\n');
-  ASSERT_GE(count, 10) << listed;
+  const long count = ioctl_calls(
+      [](const std::vector<std::string> &prefix) { at_a_terminal(prefix); });
+  ASSERT_GE(count, 10);
   const PtySession plain = at_a_terminal({});
   for (long when = 1; when <= count; ++when) {
     SCOPED_TRACE("the ioctl call " + std::to_string(when));
@@ -168,6 +177,63 @@ TEST(Injected, InterruptedTerminalCallsAreMadeAgain) {
     EXPECT_TRUE(edited);
     EXPECT_EQ(s.seen, plain.seen);
     EXPECT_TRUE(left_as_found(s));
+  }
+}
+
+// The program behind `prefix` with its input alone at a terminal, which
+// edits the line itself, and its output in a file, answering one player:
+// the output, the terminal's settings at the end, and whether IUTF8 was
+// set while the program read.
+struct AloneAtATerminal {
+  std::string output;
+  bool left_as_found = false;
+  bool iutf8_while_reading = false;
+};
+
+AloneAtATerminal
+input_alone_at_a_terminal(const std::vector<std::string> &prefix) {
+  AloneAtATerminal ran;
+  int out = memfd_create("output", MFD_CLOEXEC);
+  EXPECT_GE(out, 0);
+  PtyStart start;
+  start.environment = {"TERM=xterm", "LANG=C.UTF-8"};
+  start.prefix = prefix;
+  start.output_fd = out;
+  PtySession s = start_on_pty_with(start);
+  // The first question goes out as the program first waits for the keyboard.
+  for (Wait wait(s.pid);
+       file_contents(out).find(name_prompt(1)) == std::string::npos;
+       usleep(1000))
+    if (wait.over()) {
+      ADD_FAILURE() << "the program never asked for a name";
+      break;
+    }
+  ran.iutf8_while_reading = has_iutf8(s);
+  type(s, one_player);
+  EXPECT_EQ(finish(s), 0);
+  ran.left_as_found = left_as_found(s);
+  ran.output = file_contents(out);
+  close(out);
+  return ran;
+}
+
+// The same where only the input is a terminal, which keeps its own line
+// editing with IUTF8 set for the run: every call interrupted in turn, IUTF8
+// is set while the program reads and put back after, and the output is
+// the one without the fault.
+TEST(Injected, InterruptedTerminalCallsAreMadeAgainWhereOnlyInputIsATerminal) {
+  NEED_STRACE();
+  const AloneAtATerminal plain = input_alone_at_a_terminal({});
+  ASSERT_TRUE(plain.iutf8_while_reading);
+  const long count = ioctl_calls(input_alone_at_a_terminal);
+  ASSERT_GE(count, 11);
+  for (long when = 1; when <= count; ++when) {
+    SCOPED_TRACE("the ioctl call " + std::to_string(when));
+    const AloneAtATerminal ran = input_alone_at_a_terminal(
+        injecting({"ioctl:error=EINTR:when=" + std::to_string(when)}));
+    EXPECT_TRUE(ran.iutf8_while_reading);
+    EXPECT_EQ(ran.output, plain.output);
+    EXPECT_TRUE(ran.left_as_found);
   }
 }
 
@@ -232,6 +298,22 @@ TEST(Marks, Utf8MarkIsSkippedAndMakesTheInputUtf8) {
   // Anywhere else the same bytes are read as code page 850 bytes.
   Outcome later = run({}, {}, "Z" + mark + " 25 180 75 10 20 8 1 1\n");
   EXPECT_NE(later.output.find("do Z\xEF\xBB\xBF com"), std::string::npos);
+}
+
+// A writer that sends the mark alone, and the rest once the program has
+// read it: the first read holds the mark and nothing else, and the input
+// goes on after it.
+TEST(Marks, Utf8MarkAloneInTheFirstReadIsFollowedByTheRest) {
+  const std::string ze = "Z\xC3\xA9 25 180 75 10 20 8 1 1\n";
+  Outcome ran = run_hockey_fed([&](int fd) {
+    write_all(fd, "\xEF\xBB\xBF");
+    for (int waiting = 1; waiting > 0; usleep(1000))
+      ASSERT_EQ(ioctl(fd, FIONREAD, &waiting), 0);
+    usleep(20'000); // the program waits for more
+    write_all(fd, ze);
+  });
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.output, banner + player(1) + example_report("Z\202"));
 }
 
 TEST(Marks, Utf16FileIsRefusedBeforeAnythingIsWrittenAPipeAfterTheQuestion) {

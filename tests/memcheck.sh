@@ -19,7 +19,9 @@
 # last real-time signal for itself, kills with SIGKILL where SIGSEGV, SIGILL
 # and their like are sent by kill, and does not ignore SIGXFSZ for the
 # program. Nor can strace follow a program under valgrind: the faults it
-# injects (Injected.*) are left to the plain runs.
+# injects (Injected.*) are left to the plain runs, and so is the continue
+# that gdb delivers at the start of the program's wait, which it cannot
+# find in a program that valgrind runs.
 #
 # valgrind cannot follow the C library's own allocator inside a static
 # binary, so the program is built dynamically linked for this run.
@@ -32,4 +34,4 @@ exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
   --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
-  --gtest_filter='-Memory.*:StopContinue/*/Sigtstp*:StopContinue.EndedWhileStopped*:StopContinue.HalfTypedAnswerAtCtrlZ*:StopContinue.StopAtTheFirstQuestion*:StopContinue.StopAfterAnswers*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*'
+  --gtest_filter='-Memory.*:StopContinue/*/Sigtstp*:StopContinue.EndedWhileStopped*:StopContinue.HalfTypedAnswerAtCtrlZ*:StopContinue.StopAtTheFirstQuestion*:StopContinue.StopAfterAnswers*:StopContinue.ContinueJustBeforeTheWait*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*'

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dialogue;
@@ -321,6 +323,59 @@ TEST(StopContinue, EndedWhileStoppedLeavesTheTerminalAsFound) {
   termios now{};
   ASSERT_TRUE(read_job_settings(job, now));
   EXPECT_TRUE(same_settings(now, job.found));
+}
+
+// A continue that comes after the program has looked whether it was
+// continued, and before its wait for the keyboard has begun, is not lost:
+// the wait ends and the question is asked again. gdb stops the program at
+// the start of its wait, the look already behind it, and lets it go on
+// with a SIGCONT, which arrives there.
+TEST(StopContinue, ContinueJustBeforeTheWaitAsksAgain) {
+  const char gdb[] = "/usr/bin/gdb";
+  if (emulated() || access(gdb, X_OK) != 0)
+    GTEST_SKIP() << "needs gdb, on the machine's own processor";
+  PtySession s = start_on_pty({"TERM=xterm", "LANG=C.UTF-8"});
+  ASSERT_TRUE(read_until(s, utf8(name_prompt(1))));
+  type(s, "Rui\n");
+  ASSERT_TRUE(read_until(s, utf8(idade)));
+  const std::string pid = std::to_string(s.pid);
+  int said[2];
+  ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+  pid_t debugger = fork();
+  if (debugger == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(said[1], 1);
+    dup2(null, 2);
+    execl(gdb, gdb, "-q", "-nx", "-batch", "-p", pid.c_str(), "-ex",
+          "break pselect", "-ex", "echo armed\\n", "-ex", "continue", "-ex",
+          "queue-signal SIGCONT", "-ex", "detach",
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(said[1]);
+  ASSERT_GT(debugger, 0);
+  // The breakpoint is set once gdb says so, and the program goes on once
+  // it sleeps again.
+  std::string told;
+  char buffer[256];
+  for (ssize_t n; told.find("armed") == std::string::npos &&
+                  (n = read(said[0], buffer, sizeof buffer)) > 0;)
+    told.append(buffer, static_cast<std::size_t>(n));
+  close(said[0]);
+  if (told.find("armed") == std::string::npos) {
+    wait_exit(debugger);
+    GTEST_SKIP() << "gdb cannot attach to the program here: " << told;
+  }
+  for (Wait wait(s.pid); state_of(s.pid) != 'S'; usleep(1000))
+    ASSERT_FALSE(wait.over()) << "gdb never let the program go on";
+  // The age is read, the height asked, and the next wait is where gdb stops.
+  const std::size_t from = s.seen.size();
+  type(s, "25\n");
+  EXPECT_EQ(wait_exit(debugger), 0);
+  EXPECT_TRUE(read_until(s, asked_again(utf8(altura)), from));
+  type(s, "180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
 }
 
 } // namespace

@@ -236,6 +236,19 @@ TEST(TypeAhead, EveryQuestionStandsOnALineWithTheAnswerItTook) {
     }
 }
 
+// Answers that the console does not echo, from a file at a terminal, are
+// not shown either: neither those taken nor one refused for being below
+// zero, whose question alone is asked again.
+TEST(TypeAhead, AnswersFromAFileAtATerminalAreNotShown) {
+  open_memory("Rui 25 180 75 -5 10 20 8 1 1\n", 1 << 20, {.width = 80});
+  EXPECT_EQ(run(), 0);
+  const std::string &out = memory_output();
+  EXPECT_EQ(out.find("-5"), std::string::npos) << out;
+  EXPECT_NE(out.find(peso + "\n" + golos + "\n" + golos + "\n" + pres),
+            std::string::npos)
+      << out;
+}
+
 // A console that hands a line over in pieces (a line longer than a read
 // takes): an answer whose start was read before its question and its rest
 // after it shows its start after the question, then the console's echo of

@@ -122,8 +122,10 @@ bool short_reader_took() {
 
 // Where answers are shown, the one that a short reader took. The usual
 // read, where none is shown, returns before this, and keeps no more than it
-// did without it.
+// did without it; a number below zero comes here all the same, and is not
+// shown either.
 [[gnu::noinline]] Read show_short_answer() {
+  if (!shows_answers) return Read::ok;
   answer_from = dropped + reader_from + is_space(in[reader_from]);
   show_rest_of_answer();
   return Read::ok;

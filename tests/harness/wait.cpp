@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,31 +30,55 @@ bool sleeps_in(pid_t pid, long &number, std::string &first) {
   return static_cast<bool>(call >> number >> first);
 }
 
-// The number of the read call, learnt from a child that sleeps in one:
-// under an emulator the number /proc shows is the machine's, not that of
-// the processor this was built for. -1 if it cannot be learnt.
+// The number of a call that waits for descriptor 0 (`wait` of a child that
+// sleeps in it), learnt from a child that sleeps in one, with the first
+// argument /proc shows for it: under an emulator the number /proc shows is
+// the machine's, not that of the processor this was built for. -1 if it
+// cannot be learnt.
+long waiting_call(void (*wait)(), const std::string &argument) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1L;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[0], 0);
+    close(fds[1]);
+    wait();
+    _exit(0);
+  }
+  close(fds[0]);
+  long found = -1, number = -1;
+  std::string first;
+  for (int k = 0; child > 0 && k < wait_ms / 10 && found < 0; ++k) {
+    if (sleeps_in(child, number, first) && first == argument) found = number;
+    usleep(10000);
+  }
+  close(fds[1]); // the child sees the end and goes
+  if (child > 0) waitpid(child, nullptr, 0);
+  return found;
+}
+
+// A read of descriptor 0, whose first argument is 0.
 long read_call() {
-  static const long number = [] {
-    int fds[2];
-    if (pipe(fds) != 0) return -1L;
-    pid_t child = fork();
-    if (child == 0) {
-      char byte;
-      dup2(fds[0], 0);
-      close(fds[1]);
-      _exit(read(0, &byte, 1) == 0 ? 0 : 1);
-    }
-    close(fds[0]);
-    long found = -1, number = -1;
-    std::string first;
-    for (int k = 0; child > 0 && k < wait_ms / 10 && found < 0; ++k) {
-      if (sleeps_in(child, number, first) && first == "0x0") found = number;
-      usleep(10000);
-    }
-    close(fds[1]); // the child reads the end and goes
-    if (child > 0) waitpid(child, nullptr, 0);
-    return found;
-  }();
+  static const long number = waiting_call(
+      [] {
+        char byte;
+        (void)!read(0, &byte, 1);
+      },
+      "0x0");
+  return number;
+}
+
+// A wait with pselect for descriptor 0 alone, whose first argument, the
+// count of descriptors, is 1: the program's wait at a terminal.
+long pselect_call() {
+  static const long number = waiting_call(
+      [] {
+        fd_set input;
+        FD_ZERO(&input);
+        FD_SET(0, &input);
+        pselect(1, &input, nullptr, nullptr, nullptr, nullptr);
+      },
+      "0x1");
   return number;
 }
 
@@ -121,9 +146,10 @@ char state_of(pid_t pid) {
 
 bool asleep_on_input(pid_t pid) {
   long number = -1;
-  std::string fd;
-  return sleeps_in(pid, number, fd) && fd == "0x0" && number == read_call() &&
-         number >= 0;
+  std::string first;
+  if (!sleeps_in(pid, number, first) || number < 0) return false;
+  return (first == "0x0" && number == read_call()) ||
+         (first == "0x1" && number == pselect_call());
 }
 
 long long bytes_moved(pid_t pid) {

@@ -69,7 +69,8 @@ private:
 // 'T' stopped, 'Z' ended...), or '?' if it cannot be read.
 char state_of(pid_t pid);
 
-// Whether process `pid` sleeps in a read of its descriptor 0.
+// Whether process `pid` sleeps in a read of its descriptor 0, or in a wait
+// for it alone (pselect).
 bool asleep_on_input(pid_t pid);
 
 // The bytes that process `pid` and those it started have read and written

@@ -41,6 +41,7 @@ void ask_again_after_a_stop() {
 std::size_t read_more(char *buffer, std::size_t size) {
   for (;;) {
     ask_again_after_a_stop();
+    if (!wait_for_keys()) continue;
     ssize_t n = read(0, buffer, size);
     follow_width();
     if (n >= 0) return static_cast<std::size_t>(n);

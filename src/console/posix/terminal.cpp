@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -337,4 +338,25 @@ bool was_continued() {
   bool was = continued != 0;
   continued = 0;
   return was;
+}
+
+// SIGCONT is let in only within the wait itself (pselect), so that a
+// continue that comes after the caller last looked at the flag, and before
+// the wait begins, ends the wait instead of finding it not yet begun.
+bool wait_for_keys() {
+  if (sigismember(&handled, SIGCONT) != 1) return true;
+  sigset_t cont, was;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  sigprocmask(SIG_BLOCK, &cont, &was);
+  bool ready = false;
+  if (!continued) {
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(0, &input);
+    ready = pselect(1, &input, nullptr, nullptr, nullptr, &was) >= 0 ||
+            errno != EINTR;
+  }
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  return ready;
 }

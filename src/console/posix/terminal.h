@@ -53,3 +53,11 @@ bool was_resized();
 
 // Whether the run was continued in the foreground since the last call.
 bool was_continued();
+
+// Waits until the terminal's input can be read, where the run follows its
+// continues. False, at once or when the wait ends, where a signal came
+// first: the run may have been continued since was_continued last said, and
+// the caller looks again before it waits again. True once the input is
+// ready, where nothing needs the wait, or where it failed (the read that
+// follows tells why).
+bool wait_for_keys();
