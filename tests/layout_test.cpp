@@ -253,7 +253,8 @@ struct ByteLayout {
       word += c;
     }
   }
-  void end_line() {
+  // What is held is shown before the output goes out, as a read does.
+  void flush() {
     place();
     glued = false;
     if (column + blanks <= limit()) {
@@ -261,6 +262,9 @@ struct ByteLayout {
       column += blanks;
     }
     blanks = 0;
+  }
+  void end_line() {
+    flush();
     if (column > 0) new_line();
   }
 };
@@ -304,6 +308,74 @@ TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
             << width << (marked ? " marked" : "") << (utf8 ? " UTF-8" : "")
             << " round " << round;
       }
+    }
+  }
+}
+
+// A word held at the end of a full output buffer, then gone on with by
+// the next texts, is shown as the layout of a byte at a time shows it,
+// whether it then fits or goes to the next line: the buffer goes out
+// around it, and keeps it whole.
+TEST(Layout, WordHeldAtTheBuffersEndIsShownWhole) {
+  const std::string line(79, 'w');
+  for (bool marked : {false, true})
+    for (std::size_t last = 0; last < 80; ++last) {
+      std::string filler;
+      for (int k = 0; k < 819; ++k) filler += line + "\n";
+      filler += std::string(last, 'w') + "\n";
+      for (const std::string &more :
+           {std::string(76, 'e'), std::string(1, 'e')}) {
+        const std::string texts[] = {filler, "ab cd", "ee", more, " f"};
+        ByteLayout model(80, marked);
+        open_memory("", 1, {.width = 80, .wraps_marked = marked});
+        for (const std::string &text : texts) {
+          model.write(text);
+          write_text(text);
+        }
+        model.end_line();
+        end_line();
+        ASSERT_EQ(memory_output(), model.out)
+            << last << (marked ? " marked" : "") << " " << more.size();
+      }
+    }
+}
+
+// Output that goes out between texts, as before a read, shows what was held
+// first, the blanks after it where they fit; the next word then starts
+// after them, and may still go to the next line.
+TEST(Layout, ShowsTextsFlushedBetweenAsTheLayoutOfAByteAtATime) {
+  const std::string pieces[] = {"a",   "bb", "ccc ",         " ",
+                                "   ", "\n", "dddddddddddd", "Z\207o,"};
+  std::mt19937 random(31);
+  for (int width : {1, 2, 3, 5, 8, 13, 40, 80}) {
+    for (int round = 0; round < 40; ++round) {
+      bool marked = round % 2 == 1;
+      // "" stands for a flush. The first rounds start with blanks shown
+      // before a word that goes on past the line's end.
+      std::vector<std::string> texts;
+      if (round < 2) texts = {"ccc ", "", "a", "dddddddddddd"};
+      for (int k = random() % 40; k > 0; --k) {
+        std::string text;
+        for (int n = random() % 4; n > 0; --n)
+          text += pieces[random() % std::size(pieces)];
+        texts.push_back(text);
+        if (random() % 3 == 0) texts.emplace_back();
+      }
+      ByteLayout model(static_cast<std::size_t>(width), marked);
+      open_memory("", 1, {.width = width, .wraps_marked = marked});
+      for (const std::string &text : texts) {
+        if (text.empty()) {
+          model.flush();
+          flush_output();
+        } else {
+          model.write(text);
+          write_text(text);
+        }
+      }
+      model.end_line();
+      end_line();
+      ASSERT_EQ(memory_output(), model.out)
+          << width << (marked ? " marked" : "") << " round " << round;
     }
   }
 }

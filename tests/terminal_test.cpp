@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -147,6 +148,22 @@ TEST(Terminal, EchoShowsControlCharactersAndTheEndKeyHandsTheLineOver) {
             std::string::npos)
       << framed(screen_of(s.seen));
   type(s, "180 75 10 20 8 1 1\n");
+  EXPECT_EQ(finish(s), 0);
+}
+
+// A line holds 4,095 characters, as the terminal's own does: the keys
+// typed past them are dropped, neither echoed nor read.
+TEST(Terminal, TypedLineHoldsAtMost4095Characters) {
+  PtySession s = start_on_pty({"TERM=xterm"});
+  ASSERT_TRUE(read_until(s, first_name));
+  std::size_t start = s.seen.size();
+  type(s, std::string(5000, 'x') + "\n");
+  ASSERT_TRUE(read_until(s, first_name, start)) << "the word is too long";
+  std::size_t asked_again = s.seen.find(first_name, start);
+  EXPECT_EQ(std::count(s.seen.begin() + static_cast<long>(start),
+                       s.seen.begin() + static_cast<long>(asked_again), 'x'),
+            4095);
+  type(s, "Rui 25 180 75 10 20 8 1 1\n");
   EXPECT_EQ(finish(s), 0);
 }
 

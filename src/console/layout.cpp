@@ -24,14 +24,30 @@ std::string_view Text::*straight_form = &Text::cp850;
 // The terminal's line under the cursor, as far as the writer knows it, and
 // the running text not yet shown on it. Columns are characters: one byte of
 // code page 850 each, whatever the output's character set.
+//
+// The word being written is held until it is known where it goes: the
+// next text may go on with it. The layout of a byte at a time holds it in
+// `word`. The fast layout puts it in the output buffer where it goes if it
+// fits, as most words do, and counts it in the column: the word is then
+// open, the buffer's last bytes, with the blanks before it, after
+// `open_at`. Only a word that turns out not to fit is looked for there, and
+// moved.
 struct Line {
   std::size_t column;     // characters before the cursor on its line
   std::size_t blanks;     // blanks after the last word shown, not yet shown
-  char word[widest_line]; // the word being written, not yet shown
-  std::size_t size;       // its length
+  char word[widest_line]; // the word held, in the layout of a byte at a time
+  std::size_t size;       // the length of the word held
+  std::size_t open_at;    // the open word and its blanks are after this
+  bool open;              // the fast layout's word held is open
   bool glued; // the word's start is shown already: the rest follows it
 };
 Line line;
+
+// Where the fast layout holds a word, the buffer holds code page 850, as
+// the layout counts it, and has room for the word, which is never wider
+// than a line, and for what follows it (make_room).
+static_assert(!fast_layout || fast_utf8);
+static_assert(!fast_layout || buffer_size >= 2 * widest_line + 2);
 
 // The column is counted up to 2^30 and no further: every screen is
 // narrower, and however long a line grows the count cannot overflow.
@@ -44,7 +60,7 @@ constexpr std::size_t far_right = std::size_t{1} << 30;
 // the rest follows it.
 std::size_t layout_width() {
   const auto columns = static_cast<std::size_t>(open_port.width);
-  return columns < sizeof line.word ? columns : sizeof line.word;
+  return columns < widest_line ? columns : widest_line;
 }
 
 void advance(std::size_t characters) {
@@ -75,10 +91,63 @@ void put_blanks(std::size_t n) {
   }
 }
 
+// Room at the buffer's end for `size` more bytes and the two that a line
+// break may add before the open word: where there is none, what stands
+// before the word goes out, and the word moves to the buffer's start.
+void make_room(std::size_t size) {
+  if (buffer_size - output_buffer.used >= size + 2) return;
+  send_output_before(line.open ? line.open_at : output_buffer.used);
+  line.open_at = 0;
+}
+
+// The open word and the blanks before it, as they stand in the buffer.
+struct Open {
+  std::size_t at, blanks, size;
+};
+Open open_word() {
+  const char *bytes = output_buffer.bytes;
+  std::size_t k = output_buffer.used;
+  while (k > line.open_at && bytes[k - 1] != ' ') --k;
+  std::size_t word = k;
+  while (k > line.open_at && bytes[k - 1] == ' ') --k;
+  return {k, word - k, output_buffer.used - word};
+}
+
+// The word held, with the blanks before it, does not fit where it stands:
+// it goes to the next line, or, at a line's start, without its blanks, as
+// place_word_bytes puts it.
+void break_before_held() {
+  if (!line.open) {
+    if (line.column > 0) wrap_line(line.blanks);
+    line.blanks = 0;
+    return;
+  }
+  make_room(0);
+  Open word = open_word();
+  bool at_start = line.column == word.blanks + word.size;
+  std::size_t breaks = at_start                 ? 0
+                       : open_port.wraps_marked ? word.blanks + 2
+                                                : 1;
+  char *held = output_buffer.bytes + word.at;
+  std::memmove(held + breaks, held + word.blanks, word.size);
+  std::memset(held, '\r', breaks);
+  if (breaks > 0) held[breaks - 1] = '\n';
+  output_buffer.used = word.at + breaks + word.size;
+  line.column = word.size;
+  line.open = false;
+}
+
+// The fast layout's open word is shown where it stands: it is there
+// already, where it fits. The screen's width changes only as input is read,
+// after flush_output has shown what was held.
+void place_held() {
+  line.open = false;
+}
+
 // Shows the pending word with the blanks before it, on the next line where
 // they would not fit on this one; a word wider than the screen stands on a
 // line of its own. The blanks where a line breaks are not shown.
-void place_word() {
+void place_word_bytes() {
   if (line.size == 0) return;
   if (!line.glued) {
     if (line.column > 0 &&
@@ -95,6 +164,13 @@ void place_word() {
   advance(line.size);
   line.blanks = 0;
   line.size = 0;
+}
+
+void place_word() {
+  if constexpr (fast_layout)
+    place_held();
+  else
+    place_word_bytes();
 }
 
 // Shows all that is pending before the output goes out: the word, and the
@@ -147,22 +223,28 @@ std::size_t word_end(const char *text, std::size_t from, std::size_t size) {
   return from;
 }
 
-// Holds the start of a word that the next text may go on with, until it is
-// known to fit. A word longer than the buffer is shown in pieces, the first
-// as soon as the buffer is full.
+// Holds the start of a word that the next text may go on with, where it
+// goes if it fits: in the buffer, after the blanks before it. As soon as it
+// is too wide to fit where it stands it goes where it fits, and the rest of
+// it follows it there.
 void hold(const char *bytes, std::size_t size) {
-  while (size > 0) {
-    if (line.size == sizeof line.word) {
-      place_word();
-      line.glued = true;
-    }
-    std::size_t room = sizeof line.word - line.size;
-    std::size_t n = size < room ? size : room;
-    std::memcpy(line.word + line.size, bytes, n);
-    line.size += n;
-    bytes += n;
-    size -= n;
+  if (size == 0) return;
+  if (!line.glued && line.column + line.blanks + size > layout_width()) {
+    break_before_held();
+    line.glued = true;
   }
+  if (line.glued) {
+    put_text(bytes, size);
+    advance(size);
+    return;
+  }
+  make_room(line.blanks + size);
+  if (!line.open) line.open_at = output_buffer.used;
+  put_blanks(line.blanks);
+  put_text(bytes, size);
+  advance(line.blanks + size);
+  line.blanks = 0;
+  line.open = true;
 }
 
 // Shows the bytes of the text from `from` to `to` as they stand.
@@ -220,24 +302,22 @@ std::size_t lay_out_words(const char *text, std::size_t k, std::size_t size) {
 // A text without a line end that fits whole on the line after what is
 // shown, with nothing held but blanks: every word of it fits where it
 // stands, so that it goes out as it is, in one piece, without a look at its
-// words, but for what the layout of a word at a time holds at its end: the
-// blanks, or the last word and the blanks before it.
+// words, but for the blanks at its end, which are held, and its last word,
+// which is left open.
 void lay_out_fitting(const char *text, std::size_t size) {
   std::size_t end = size; // after the last word
   while (end > 0 && text[end - 1] == ' ') --end;
-  std::size_t start = end; // the start of the word held, if any
-  if (end == size)
-    while (start > 0 && text[start - 1] != ' ') --start;
-  std::size_t shown = start; // what goes out now: up to the blanks before it
-  while (shown > 0 && text[shown - 1] == ' ') --shown;
-  if (shown > 0) {
-    put_blanks(line.blanks);
-    put_text(text, shown);
-    advance(line.blanks + shown);
-    line.blanks = 0;
+  if (end == 0) { // blanks alone
+    line.blanks += size;
+    return;
   }
-  line.blanks += (start - shown) + (size - end);
-  hold(text + start, end - start);
+  make_room(line.blanks + end);
+  line.open_at = output_buffer.used;
+  put_blanks(line.blanks);
+  put_text(text, end);
+  advance(line.blanks + end);
+  line.blanks = size - end;
+  line.open = end == size;
 }
 
 // Running text a byte at a time, where the port has no room for the quick
@@ -247,7 +327,7 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
   for (std::size_t k = 0; k < size; ++k) {
     char c = text[k];
     if (c == ' ' || c == '\n') {
-      place_word();
+      place_word_bytes();
       line.glued = false;
       if (c == ' ') {
         ++line.blanks;
@@ -259,7 +339,7 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
       continue;
     }
     if (line.size == sizeof line.word) {
-      place_word();
+      place_word_bytes();
       line.glued = true;
     }
     line.word[line.size++] = c;
@@ -275,9 +355,9 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
 std::size_t lay_out(const char *text, std::size_t size) {
   if (!fast_layout) return lay_out_bytes(text, size);
   std::size_t k = 0;
-  if (line.size > 0) {
+  if (line.open || line.glued) {
     k = word_end(text, 0, size);
-    hold(text, k);
+    if (k > 0) hold(text, k);
     if (k == size) return 0;
     place_word();
     line.glued = false;
@@ -344,7 +424,7 @@ bool answer_begun_since_question;
 
 void reset_layout() {
   line.column = line.blanks = line.size = 0;
-  line.glued = false;
+  line.open = line.glued = false;
   question.size = 0;
   answer_begun_since_question = false;
   straight = open_port.width != 0                             ? Straight::no
@@ -394,8 +474,9 @@ void write_repeated(const Text &text, std::size_t times) {
   }
 }
 
+// Redirected output holds nothing back, so that its one test is the width.
 void flush_output() {
-  if (line.size > 0 || line.blanks > 0) show_pending();
+  if (open_port.width != 0) show_pending();
   send_output();
 }
 
@@ -441,7 +522,7 @@ void ask_again() {
   if (open_port.width == 0) return;
   put_text(erase_line, open_port.control_sequences ? sizeof erase_line - 1 : 1);
   line.column = line.blanks = line.size = 0;
-  line.glued = false;
+  line.open = line.glued = false;
   lay_out(question.text, question.size);
   flush_output();
 }

@@ -4,44 +4,75 @@
 #include "cp850.h"
 #include "open_port.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 OutputBuffer output_buffer;
 
 namespace {
 
+// How many of the 8 bytes of `w`, taken from memory, come before the first
+// with its high bit set, whatever the processor's byte order.
+std::size_t ascii_bytes(std::uint64_t w) {
+  std::uint64_t high = w & 0x8080808080808080;
+  if (high == 0) return 8;
+  int skipped = std::endian::native == std::endian::little
+                    ? std::countr_zero(high)
+                    : std::countl_zero(high);
+  return static_cast<std::size_t>(skipped) / 8;
+}
+
+// Copies the ASCII that `text` starts with to `to`, 32 and then 8 bytes at
+// a time, and returns its length. Up to 8 bytes after it are copied too,
+// within `size`, as the next piece of text writes over them.
+std::size_t copy_ascii(const char *text, std::size_t size, char *to) {
+  std::size_t k = 0;
+  for (; size - k >= 32; k += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, text + k, sizeof w);
+    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080) != 0) break;
+    std::memcpy(to + k, w, sizeof w);
+  }
+  for (; size - k >= 8; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + k, sizeof w);
+    std::memcpy(to + k, &w, sizeof w);
+    if (std::size_t ascii = ascii_bytes(w); ascii < 8) return k + ascii;
+  }
+  return k;
+}
+
 // Code page 850 text in UTF-8 at `out`, which has room for 3 bytes a byte:
-// ASCII passed over a word at a time and copied in runs where there is the
-// room for it (fast_utf8), every other byte as its character. Returns the
-// length made.
+// ASCII, most of the text, copied in runs where there is the room for it
+// (fast_utf8), every other byte as its character. Returns the length made.
 std::size_t translate_utf8(const char *text, std::size_t size, char *out) {
   char *to = out;
-  while (size > 0) {
-    auto *rest = reinterpret_cast<const unsigned char *>(text);
-    std::size_t ascii = fast_utf8 ? ascii_length(rest, size) : 0;
-    std::memcpy(to, text, ascii);
-    to += ascii;
-    text += ascii;
-    size -= ascii;
-    if (size == 0) break;
-    to += cp850_to_utf8(static_cast<unsigned char>(*text), to);
-    ++text;
-    --size;
+  std::size_t k = 0;
+  while (k < size) {
+    if (fast_utf8) {
+      std::size_t ascii = copy_ascii(text + k, size - k, to);
+      to += ascii;
+      k += ascii;
+      if (k == size) break;
+    }
+    auto b = static_cast<unsigned char>(text[k++]);
+    if (b < 0x80)
+      *to++ = static_cast<char>(b);
+    else
+      to += cp850_to_utf8(b, to);
   }
   return static_cast<std::size_t>(to - out);
 }
 
-// A single-byte set at `out`, which has room for `size` bytes: ASCII passed
-// over a word at a time and copied in runs where there is the room for it
-// (fast_utf8), every byte from 0x80 up through the port's table.
+// A single-byte set at `out`, which has room for `size` bytes: ASCII copied
+// in runs where there is the room for it (fast_utf8), every byte from 0x80
+// up through the port's table.
 void translate_single_byte(const char *text, std::size_t size, char *out) {
   const char *from_cp850 = open_port.table->from_cp850;
   for (std::size_t k = 0; k < size; ++k) {
     if (fast_utf8) {
-      auto *rest = reinterpret_cast<const unsigned char *>(text + k);
-      std::size_t ascii = ascii_length(rest, size - k);
-      std::memcpy(out + k, text + k, ascii);
-      k += ascii;
+      k += copy_ascii(text + k, size - k, out + k);
       if (k == size) break;
     }
     auto b = static_cast<unsigned char>(text[k]);
@@ -164,6 +195,13 @@ void send_output() {
   if (output_buffer.used > 0)
     write_out(output_buffer.bytes, output_buffer.used);
   output_buffer.used = 0;
+}
+
+void send_output_before(std::size_t kept) {
+  if (kept > 0) write_out(output_buffer.bytes, kept);
+  std::memmove(output_buffer.bytes, output_buffer.bytes + kept,
+               output_buffer.used - kept);
+  output_buffer.used -= kept;
 }
 
 void reset_output() {

@@ -71,3 +71,7 @@ inline void put_text(const char *text, std::size_t size) {
 
 // Writes the buffer out through the port, and empties it.
 void send_output();
+
+// Writes out the buffer but for what stands from `kept` on, which moves to
+// its start: text that the layout may yet move.
+void send_output_before(std::size_t kept);

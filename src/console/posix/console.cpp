@@ -98,8 +98,10 @@ void console_start(Encoding redirected) {
   port.write = write_output;
   bool input_is_terminal = is_terminal(0), output_is_terminal = is_terminal(1);
   port.look_for_mark = !input_is_terminal;
+  // A terminal is no regular file: it needs no fstat.
   struct stat input;
-  port.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
+  port.input_is_file =
+      !input_is_terminal && fstat(0, &input) == 0 && S_ISREG(input.st_mode);
   describe_streams(port, input_is_terminal, output_is_terminal, redirected);
   const char *term = std::getenv("TERM");
   port.control_sequences = output_is_terminal && term != nullptr &&

@@ -100,6 +100,53 @@ void edit(int key, const EditKeys &named) {
   }
 }
 
+// Whether `key` goes into the line and the echo as it is: no control
+// character, nor one of the keys that edit.
+bool is_printable(int key) {
+  return key >= 0x20 && key != 0x7F;
+}
+
+bool is_plain(int key, const EditKeys &named) {
+  return is_printable(key) && key != named.end && key != named.erase &&
+         key != named.kill && key != named.word_erase;
+}
+
+// Whether every key that edits is a control character, as usual: a key is
+// then plain by its code alone.
+bool edit_keys_are_controls(const EditKeys &named) {
+  for (int key : {named.end, named.erase, named.kill, named.word_erase})
+    if (is_printable(key)) return false;
+  return true;
+}
+
+// Edits the run of plain keys from keys[next_key] on into the line and the
+// echo in one piece each, where a paste would cost an edit a key. Keys past
+// the room on the line are dropped, as edit drops them.
+void take_plain_keys(const EditKeys &named) {
+  std::size_t end = next_key;
+  if (edit_keys_are_controls(named))
+    while (end < keys_held &&
+           is_printable(static_cast<unsigned char>(keys[end])))
+      ++end;
+  else
+    while (end < keys_held &&
+           is_plain(static_cast<unsigned char>(keys[end]), named))
+      ++end;
+  std::size_t room = sizeof line - 1 - length;
+  std::size_t n = end - next_key < room ? end - next_key : room;
+  std::memcpy(line + length, keys + next_key, n);
+  length += n;
+  for (const char *from = keys + next_key; n > 0;) {
+    if (echoed == sizeof echo) send_echo();
+    std::size_t piece = sizeof echo - echoed < n ? sizeof echo - echoed : n;
+    std::memcpy(echo + echoed, from, piece);
+    echoed += piece;
+    from += piece;
+    n -= piece;
+  }
+  next_key = end;
+}
+
 } // namespace
 
 void start_editing(std::size_t (*read_keys)(char *, std::size_t),
@@ -113,7 +160,13 @@ std::size_t read_line(char *buffer, std::size_t size) {
   EditKeys named = edit_keys();
   while (state == Line::typing) {
     if (next_key < keys_held) {
-      edit(static_cast<unsigned char>(keys[next_key++]), named);
+      int key = static_cast<unsigned char>(keys[next_key]);
+      if (is_plain(key, named)) {
+        take_plain_keys(named);
+      } else {
+        ++next_key;
+        edit(key, named);
+      }
     } else if (no_more_keys) {
       state = length > 0 ? Line::entered : Line::ended;
     } else {
