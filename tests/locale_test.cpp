@@ -137,6 +137,11 @@ TEST(Locale, WithoutALocaleTheTerminalIsUtf8) {
        true},
       // Other categories do not count.
       {{"TERM=xterm", locpath, "LC_MESSAGES=pt_PT.ISO-8859-1"}, false},
+      // A set whose table is built in is taken at its name, as UTF-8 is,
+      // whether or not such a locale is installed: the name says what the
+      // terminal speaks.
+      {{"TERM=xterm", "LANG=pt_PT.ISO-8859-1"}, true},
+      {{"TERM=xterm", "LC_ALL=xx_XX.iso885915@euro"}, true},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.environment));

@@ -43,32 +43,43 @@ const char *ctype_locale_name() {
   return nullptr;
 }
 
-// Whether a locale's name (language_TERRITORY.codeset@modifier) names
-// UTF-8 as its codeset, by any of its spellings: utf8, UTF-8, utf-8...
-bool named_utf8(const char *name) {
+// The codeset that a locale's name (language_TERRITORY.codeset@modifier)
+// gives, into `codeset`: empty where it gives none, or one longer than any
+// set's name.
+void named_codeset(const char *name, char (&codeset)[32]) {
+  codeset[0] = '\0';
   const char *dot = std::strchr(name, '.');
-  if (dot == nullptr) return false;
-  const char *at = std::strchr(dot, '@');
-  std::size_t length = at != nullptr ? at - dot - 1 : std::strlen(dot + 1);
-  return (length == 4 && strncasecmp(dot + 1, "utf8", 4) == 0) ||
-         (length == 5 && strncasecmp(dot + 1, "utf-8", 5) == 0);
+  if (dot == nullptr) return;
+  std::size_t length = std::strcspn(dot + 1, "@");
+  if (length >= sizeof codeset) return;
+  std::memcpy(codeset, dot + 1, length);
+  codeset[length] = '\0';
+}
+
+bool is_utf8(const char *codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 }
 
 // The locale's character set for the character type, as LC_ALL, LC_CTYPE
 // and LANG give it. Without a locale, or in the C or POSIX locale, UTF-8:
 // what terminals speak. Numbers stay in the C locale. A locale named as
-// UTF-8 is taken at its word without loading it, which would cost more
-// than the rest of a run: were it missing, the answer would be UTF-8 too.
+// UTF-8, or as a single-byte set whose table is built in, is taken at its
+// word without loading it, which would cost the C library more than the
+// rest of a run costs (the alias file read and sorted, a list of the names
+// it may be found under): the name is what the operator said the terminal
+// speaks, whether or not the locale is installed.
 Charset locale_charset() {
   const char *wanted = ctype_locale_name();
-  if (wanted != nullptr && named_utf8(wanted)) return Charset::utf8;
+  char named[32] = "";
+  if (wanted != nullptr) named_codeset(wanted, named);
+  if (is_utf8(named)) return Charset::utf8;
+  if (built_in_table(named, locale_table)) return Charset::single_byte;
   const char *name = std::setlocale(LC_CTYPE, "");
   if (name == nullptr || std::strcmp(name, "C") == 0 ||
       std::strcmp(name, "POSIX") == 0)
     return Charset::utf8;
   const char *codeset = nl_langinfo(CODESET);
-  if (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0)
-    return Charset::utf8;
+  if (is_utf8(codeset)) return Charset::utf8;
   if (!built_in_table(codeset, locale_table) &&
       !single_byte_table(codeset, locale_table))
     ascii_only(locale_table);
