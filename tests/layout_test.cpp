@@ -340,6 +340,38 @@ TEST(Layout, WordHeldAtTheBuffersEndIsShownWhole) {
     }
 }
 
+// Texts laid out a word at a time, as those with a line end are, fill the
+// output buffer again and again, at every offset from its end: each piece
+// that meets the end goes in whole after what stands before it goes out.
+TEST(Layout, TextsLaidOutWordByWordFillTheBufferAsTheLayoutOfAByteAtATime) {
+  const std::string pieces[] = {
+      "a",  "bb",         "ccc ",     " ",
+      "\n", "dddddddddd", "Z\207o, ", "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"};
+  std::mt19937 random(32);
+  for (int round = 0; round < 40; ++round) {
+    bool marked = round % 2 == 1;
+    std::vector<std::string> texts{std::string(round, 'f') + "\n"};
+    for (std::size_t total = 0; total < 3 * 65536;) {
+      std::string text;
+      for (int n = random() % 6; n >= 0; --n)
+        text += pieces[random() % std::size(pieces)];
+      text += " g\nh ";
+      total += text.size();
+      texts.push_back(text);
+    }
+    ByteLayout model(13, marked);
+    open_memory("", 1, {.width = 13, .wraps_marked = marked});
+    for (const std::string &text : texts) {
+      model.write(text);
+      write_text(text);
+    }
+    model.end_line();
+    end_line();
+    ASSERT_EQ(memory_output(), model.out)
+        << (marked ? "marked " : "") << "round " << round;
+  }
+}
+
 // Output that goes out between texts, as before a read, shows what was held
 // first, the blanks after it where they fit; the next word then starts
 // after them, and may still go to the next line.
