@@ -56,7 +56,8 @@ static_assert(!fast_layout || buffer_size >= 2 * widest_line + 2);
 // it then goes into the buffer, which has that room beyond its size, in one
 // copy of ascii_reach bytes.
 static_assert(!fast_layout || text_reach >= ascii_reach);
-void put_reaching(const char *text, std::size_t size) {
+[[gnu::always_inline]] inline void put_reaching(const char *text,
+                                                std::size_t size) {
   if (fast_layout && size <= ascii_reach &&
       size <= buffer_size - output_buffer.used) {
     std::memcpy(output_buffer.bytes + output_buffer.used, text, ascii_reach);
@@ -278,7 +279,8 @@ void put_run(const char *text, std::size_t from, std::size_t to) {
 // end. The blanks and the word at the text's end are held, since the next
 // text may go on with them. Returns where the text's last line starts:
 // after its last line end, if any.
-std::size_t lay_out_words(const char *text, std::size_t k, std::size_t size) {
+[[gnu::noinline]] std::size_t lay_out_words(const char *text, std::size_t k,
+                                            std::size_t size) {
   std::size_t last_line = 0;
   std::size_t run = k; // text[run, k) goes out as it stands
   while (k < size) {
