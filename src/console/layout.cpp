@@ -33,6 +33,7 @@ std::string_view Text::*straight_form = &Text::cp850;
 // `open_at`. Only a word that turns out not to fit is looked for there, and
 // moved.
 struct Line {
+  std::size_t width;      // the line's width: layout_width
   std::size_t column;     // characters before the cursor on its line
   std::size_t blanks;     // blanks after the last word shown, not yet shown
   char word[widest_line]; // the word held, in the layout of a byte at a time
@@ -77,8 +78,7 @@ constexpr std::size_t far_right = std::size_t{1} << 30;
 // it goes where the whole word would have gone, to a line of its own, and
 // the rest follows it.
 std::size_t layout_width() {
-  const auto columns = static_cast<std::size_t>(open_port.width);
-  return columns < widest_line ? columns : widest_line;
+  return line.width;
 }
 
 void advance(std::size_t characters) {
@@ -461,7 +461,13 @@ void note_question(const char *text, std::size_t size, std::size_t last_line) {
 
 bool answer_begun_since_question;
 
+void resize_layout() {
+  const auto columns = static_cast<std::size_t>(open_port.width);
+  line.width = columns < widest_line ? columns : widest_line;
+}
+
 void reset_layout() {
+  resize_layout();
   line.column = line.blanks = line.size = 0;
   line.open = line.glued = false;
   question.size = 0;

@@ -30,6 +30,9 @@ void reset_input();
 void reset_output();
 void reset_layout();
 
+// Lays out what follows to the port's width, which has changed.
+void resize_layout();
+
 // Writes ASCII text without a line end, such as a number's digits: the same
 // bytes in every character set, so that only the layout has anything to do
 // with it, and never a line end to look for. The text may be read as far as
