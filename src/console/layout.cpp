@@ -50,18 +50,19 @@ Line line;
 static_assert(!fast_layout || fast_utf8);
 static_assert(!fast_layout || buffer_size >= 2 * widest_line + 2);
 
-// Every text that the fast layout lays out may be read as far as
-// ascii_reach past its end: a fixed text has as many zero bytes after it
-// (text_reach), a number's digits as much room (write_ascii), and any
-// other text goes to it through a copy with that room. A short piece of
-// it then goes into the buffer, which has that room beyond its size, in one
-// copy of ascii_reach bytes.
-static_assert(!fast_layout || text_reach >= ascii_reach);
+// Every text that the fast layout lays out may be read as far as `reach`
+// past its end: a fixed text has as many zero bytes after it (text_reach),
+// a number's digits as much room (write_ascii), and any other text goes to
+// it through a copy with that room. A short piece of it then goes into the
+// buffer, which has that room beyond its size, in one copy of `reach`
+// bytes. The layout of a byte at a time reads no further than a text's end.
+constexpr std::size_t reach = fast_layout ? ascii_reach : 0;
+static_assert(text_reach >= reach);
 [[gnu::always_inline]] inline void put_reaching(const char *text,
                                                 std::size_t size) {
-  if (fast_layout && size <= ascii_reach &&
+  if (fast_layout && size <= reach &&
       size <= buffer_size - output_buffer.used) {
-    std::memcpy(output_buffer.bytes + output_buffer.used, text, ascii_reach);
+    std::memcpy(output_buffer.bytes + output_buffer.used, text, reach);
     output_buffer.used += size;
     return;
   }
@@ -84,6 +85,11 @@ std::size_t layout_width() {
 void advance(std::size_t characters) {
   line.column = characters < far_right - line.column ? line.column + characters
                                                      : far_right;
+}
+
+// The same, for characters known to fit on the line: nothing to bound.
+void advance_fitting(std::size_t characters) {
+  line.column += characters;
 }
 
 // Line ends, carriage returns and blanks are ASCII, the same bytes in every
@@ -260,7 +266,7 @@ void hold(const char *bytes, std::size_t size) {
   if (!line.open) line.open_at = output_buffer.used;
   put_blanks(line.blanks);
   put_reaching(bytes, size);
-  advance(line.blanks + size);
+  advance_fitting(line.blanks + size);
   line.blanks = 0;
   line.open = true;
 }
@@ -334,7 +340,7 @@ void lay_out_fitting(const char *text, std::size_t size) {
   line.open_at = output_buffer.used;
   put_blanks(line.blanks);
   put_reaching(text, end);
-  advance(line.blanks + end);
+  advance_fitting(line.blanks + end);
   line.blanks = size - end;
   line.open = end == size;
 }
@@ -396,7 +402,7 @@ std::size_t lay_out(const char *text, std::size_t size, bool lines = true) {
 // text than any question keeps its start.
 constexpr std::size_t question_room = 256;
 struct Question {
-  char text[question_room + ascii_reach]; // with room to copy short texts
+  char text[question_room + reach]; // with room to copy short texts
   std::size_t size;
 };
 Question question;
@@ -425,8 +431,8 @@ void note_question(const char *text, std::size_t size, std::size_t last_line) {
   std::size_t room = question_room - question.size;
   std::size_t n = size < room ? size : room;
   char *to = question.text + question.size;
-  if (fast_layout && n <= ascii_reach)
-    std::memcpy(to, text, ascii_reach); // the layout's texts reach that far
+  if (fast_layout && n <= reach)
+    std::memcpy(to, text, reach); // the layout's texts reach that far
   else
     std::memcpy(to, text, n);
   question.size += n;
@@ -447,7 +453,7 @@ void note_question(const char *text, std::size_t size, std::size_t last_line) {
 // A text that may not be read past its end goes to the fast layout through
 // a copy that may (put_reaching).
 [[gnu::noinline]] void write_copied(std::string_view text) {
-  static char copy[256 + ascii_reach];
+  static char copy[256 + reach];
   std::size_t k = 0;
   do {
     std::size_t n = text.size() - k < 256 ? text.size() - k : 256;
@@ -545,7 +551,7 @@ void start_paragraph() {
 // lacks, read as a zero byte, as ?.
 void show_answer(const char *bytes, std::size_t size) {
   constexpr std::size_t room = 128;
-  char shown[room + ascii_reach]; // the layout may read past the text's end
+  char shown[room + reach]; // the layout may read past the text's end
   while (size > 0) {
     std::size_t n = 0;
     for (; size > 0 && n + 2 <= room; ++bytes, --size) {

@@ -65,6 +65,7 @@ struct LineEnds {
   bool any;
 };
 struct NoFacts {
+  static constexpr bool any = true;
   constexpr explicit NoFacts(bool) {}
 };
 using TextFacts = std::conditional_t<fast_utf8, LineEnds, NoFacts>;
@@ -79,10 +80,7 @@ struct Text {
 
 // Whether a text may hold a line end: any but a fixed one known to hold none.
 constexpr bool may_end_lines(const Text &text) {
-  if constexpr (fast_utf8)
-    return text.facts.any;
-  else
-    return true;
+  return text.facts.any;
 }
 
 // Zero bytes after a fixed text's code page 850 form: the layout at a
