@@ -167,7 +167,7 @@ TEST(Injected, InterruptedTerminalCallsAreMadeAgain) {
   NEED_STRACE();
   const long count = ioctl_calls(
       [](const std::vector<std::string> &prefix) { at_a_terminal(prefix); });
-  ASSERT_GE(count, 10);
+  ASSERT_GE(count, 8);
   const PtySession plain = at_a_terminal({});
   for (long when = 1; when <= count; ++when) {
     SCOPED_TRACE("the ioctl call " + std::to_string(when));
@@ -226,7 +226,7 @@ TEST(Injected, InterruptedTerminalCallsAreMadeAgainWhereOnlyInputIsATerminal) {
   const AloneAtATerminal plain = input_alone_at_a_terminal({});
   ASSERT_TRUE(plain.iutf8_while_reading);
   const long count = ioctl_calls(input_alone_at_a_terminal);
-  ASSERT_GE(count, 11);
+  ASSERT_GE(count, 9);
   for (long when = 1; when <= count; ++when) {
     SCOPED_TRACE("the ioctl call " + std::to_string(when));
     const AloneAtATerminal ran = input_alone_at_a_terminal(

@@ -25,13 +25,32 @@
 #
 # valgrind cannot follow the C library's own allocator inside a static
 # binary, so the program is built dynamically linked for this run.
+#
+# Each process's messages go to a log of its own rather than into the
+# output that a test compares; the logs that hold anything are printed at
+# the end, where a test saw only the status 99 (valgrind's warnings land
+# there too, and fail nothing). memcheck.supp holds the one report that is
+# valgrind's own fault.
 set -eu
 build=${1:-build-memcheck}
-cmake -S "$(dirname "$0")/.." -B "$build" -G Ninja -DHOCKEY_STATIC=OFF \
+here=$(dirname "$0")
+cmake -S "$here/.." -B "$build" -G Ninja -DHOCKEY_STATIC=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
-exec valgrind --quiet --error-exitcode=99 --trace-children=yes \
+logs=$build/memcheck-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+status=0
+valgrind --quiet --error-exitcode=99 --trace-children=yes \
+  --log-file="$(realpath "$logs")/%p.log" --suppressions="$here/memcheck.supp" \
   --trace-children-skip='*/valgrind*,*/localedef' --track-fds=no --leak-check=full \
   --errors-for-leak-kinds=definite \
   "$build/tests/hockey_tests" \
-  --gtest_filter='-Memory.*:StopContinue/*/Sigtstp*:StopContinue.EndedWhileStopped*:StopContinue.HalfTypedAnswerAtCtrlZ*:StopContinue.StopAtTheFirstQuestion*:StopContinue.StopAfterAnswers*:StopContinue.ContinueJustBeforeTheWait*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*'
+  --gtest_filter='-Memory.*:StopContinue/*/Sigtstp*:StopContinue.EndedWhileStopped*:StopContinue.HalfTypedAnswerAtCtrlZ*:StopContinue.StopAtTheFirstQuestion*:StopContinue.StopAfterAnswers*:StopContinue.ContinueJustBeforeTheWait*:Injected.*:Signals.EverySignal*:Signals.FailedWrite*:Faults.FileSizeLimit*' || status=$?
+for log in "$logs"/*.log; do
+  if [ -s "$log" ]; then
+    echo "== $log"
+    cat "$log"
+  fi
+done
+exit "$status"

@@ -271,7 +271,7 @@ TEST(StopContinue, StopThatIsNotCarriedOutKeepsTheRunsSettings) {
   ASSERT_EQ(tcgetattr(s.master, &now), 0);
   EXPECT_TRUE(same_settings(now, edited_by_the_program(s.found)));
   type(s, "25 180 75 10 20 8 1 1\n");
-  EXPECT_EQ(finish(s), 0);
+  EXPECT_EQ(finish(s), 0) << s.seen;
   EXPECT_NE(s.seen.find(terminal_report("Rui")), std::string::npos) << s.seen;
 }
 

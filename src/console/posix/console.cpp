@@ -96,13 +96,15 @@ void console_start(Encoding redirected) {
   Port port{};
   port.read = read_more;
   port.write = write_output;
-  bool input_is_terminal = is_terminal(0), output_is_terminal = is_terminal(1);
+  bool input_is_terminal = is_terminal(0);
+  int columns = terminal_columns();
+  bool output_is_terminal = columns >= 0;
   port.look_for_mark = !input_is_terminal;
   // A terminal is no regular file: it needs no fstat.
   struct stat input;
   port.input_is_file =
       !input_is_terminal && fstat(0, &input) == 0 && S_ISREG(input.st_mode);
-  describe_streams(port, input_is_terminal, output_is_terminal, redirected);
+  describe_streams(port, input_is_terminal, columns, redirected);
   const char *term = std::getenv("TERM");
   port.control_sequences = output_is_terminal && term != nullptr &&
                            *term != '\0' && std::strcmp(term, "dumb") != 0;

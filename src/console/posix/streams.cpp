@@ -79,12 +79,14 @@ Charset locale_charset() {
 
 int terminal_columns() {
   winsize size{};
-  if (uninterrupted([&] { return ioctl(1, TIOCGWINSZ, &size); }) != 0) return 0;
+  if (uninterrupted([&] { return ioctl(1, TIOCGWINSZ, &size); }) != 0)
+    return -1;
   return size.ws_col;
 }
 
-void describe_streams(Port &port, bool input_is_terminal,
-                      bool output_is_terminal, Encoding redirected) {
+void describe_streams(Port &port, bool input_is_terminal, int columns,
+                      Encoding redirected) {
+  bool output_is_terminal = columns >= 0;
   bool local =
       input_is_terminal || output_is_terminal || redirected == Encoding::locale;
   Charset terminal = local ? locale_charset() : Charset::utf8;
@@ -94,7 +96,6 @@ void describe_streams(Port &port, bool input_is_terminal,
   port.input = input_is_terminal ? terminal : other;
   port.output = output_is_terminal ? terminal : other;
   port.table = &locale_table;
-  int columns = output_is_terminal ? terminal_columns() : 0;
   port.width = !output_is_terminal ? 0 : columns > 0 ? columns : 80;
   port.echo = input_is_terminal && output_is_terminal;
 }

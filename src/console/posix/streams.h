@@ -7,10 +7,11 @@
 
 // Sets the character sets of `port`, the terminal's width and whether it
 // echoes: a stream at a terminal is in the locale's set, a redirected one in
-// `redirected`.
-void describe_streams(Port &port, bool input_is_terminal,
-                      bool output_is_terminal, Encoding redirected);
+// `redirected`. `columns` is what terminal_columns() said at start.
+void describe_streams(Port &port, bool input_is_terminal, int columns,
+                      Encoding redirected);
 
-// The columns of the terminal at the output as they are now; 0 where they
-// cannot be had.
+// The columns of the terminal at the output as they are now: 0 where it
+// does not tell them, -1 where the output is no terminal. Only a terminal
+// answers the question, so the answer also says whether there is one.
 int terminal_columns();

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,9 +66,25 @@ bool get_settings(termios &t) {
   return uninterrupted([&] { return tcgetattr(0, &t); }) == 0;
 }
 
+// Where the C library's termios begins with the kernel's own (the flags,
+// the line discipline, then the keys), Linux takes the settings straight:
+// the library's tcsetattr reads them before and after, to check changes of
+// the speed and the character size that the run never makes. Elsewhere the
+// library's call.
+#if defined(__linux__) && defined(TCSETS) &&                                   \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) ||       \
+     defined(__arm__) || defined(__s390x__) || defined(__riscv))
+static_assert(offsetof(termios, c_line) == 4 * sizeof(tcflag_t) &&
+                  offsetof(termios, c_cc) == 4 * sizeof(tcflag_t) + 1,
+              "the kernel's layout of the settings");
+bool set_settings(const termios &t) {
+  return uninterrupted([&] { return ioctl(0, TCSETS, &t); }) == 0;
+}
+#else
 bool set_settings(const termios &t) {
   return uninterrupted([&] { return tcsetattr(0, TCSANOW, &t); }) == 0;
 }
+#endif
 
 termios for_run(termios t) {
   t.c_iflag |= set_input_flags;
