@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <random>
+#include <span>
 #include <string>
 #include <sys/ioctl.h>
 #include <utility>
@@ -312,6 +313,22 @@ TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
   }
 }
 
+// The texts written in turn at a terminal of `width` columns, then a line
+// ended: what the console shows, and what the layout of a byte at a time
+// shows.
+std::pair<std::string, std::string> laid_out(std::span<const std::string> texts,
+                                             int width, bool marked) {
+  ByteLayout model(static_cast<std::size_t>(width), marked);
+  open_memory("", 1, {.width = width, .wraps_marked = marked});
+  for (const std::string &text : texts) {
+    model.write(text);
+    write_text(text);
+  }
+  model.end_line();
+  end_line();
+  return {memory_output(), model.out};
+}
+
 // A word held at the end of a full output buffer, then gone on with by
 // the next texts, is shown as the layout of a byte at a time shows it,
 // whether it then fits or goes to the next line: the buffer goes out
@@ -326,15 +343,8 @@ TEST(Layout, WordHeldAtTheBuffersEndIsShownWhole) {
       for (const std::string &more :
            {std::string(76, 'e'), std::string(1, 'e')}) {
         const std::string texts[] = {filler, "ab cd", "ee", more, " f"};
-        ByteLayout model(80, marked);
-        open_memory("", 1, {.width = 80, .wraps_marked = marked});
-        for (const std::string &text : texts) {
-          model.write(text);
-          write_text(text);
-        }
-        model.end_line();
-        end_line();
-        ASSERT_EQ(memory_output(), model.out)
+        auto [ours, model] = laid_out(texts, 80, marked);
+        ASSERT_EQ(ours, model)
             << last << (marked ? " marked" : "") << " " << more.size();
       }
     }
@@ -359,16 +369,8 @@ TEST(Layout, TextsLaidOutWordByWordFillTheBufferAsTheLayoutOfAByteAtATime) {
       total += text.size();
       texts.push_back(text);
     }
-    ByteLayout model(13, marked);
-    open_memory("", 1, {.width = 13, .wraps_marked = marked});
-    for (const std::string &text : texts) {
-      model.write(text);
-      write_text(text);
-    }
-    model.end_line();
-    end_line();
-    ASSERT_EQ(memory_output(), model.out)
-        << (marked ? "marked " : "") << "round " << round;
+    auto [ours, model] = laid_out(texts, 13, marked);
+    ASSERT_EQ(ours, model) << (marked ? "marked " : "") << "round " << round;
   }
 }
 
