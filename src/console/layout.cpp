@@ -507,6 +507,7 @@ void write_text(std::string_view text) {
     return write_translated(text.data(), text.size());
   write_copied(text);
 }
+
 // The digits of a number are copied in one piece of ascii_reach bytes, for
 // which the buffer has room beyond its size.
 void write_ascii(const char *text, std::size_t size) {

@@ -85,7 +85,7 @@ constexpr bool may_end_lines(const Text &text) {
 
 // Zero bytes after a fixed text's code page 850 form: the layout at a
 // terminal copies a short text in one piece of this many bytes, which may
-// read past its end. None where there is no such layout (fast_utf8).
+// read past its end. None where there is no such layout (fast_utf8 false).
 inline constexpr std::size_t text_reach = fast_utf8 ? 32 : 0;
 
 namespace text_forms {
