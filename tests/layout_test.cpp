@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <random>
+#include <span>
 #include <string>
 #include <sys/ioctl.h>
 #include <utility>
@@ -312,6 +313,22 @@ TEST(Layout, ShowsTextsAsTheLayoutOfAByteAtATime) {
   }
 }
 
+// The texts written in turn at a terminal of `width` columns, then a line
+// ended: what the console shows, and what the layout of a byte at a time
+// shows.
+std::pair<std::string, std::string> laid_out(std::span<const std::string> texts,
+                                             int width, bool marked) {
+  ByteLayout model(static_cast<std::size_t>(width), marked);
+  open_memory("", 1, {.width = width, .wraps_marked = marked});
+  for (const std::string &text : texts) {
+    model.write(text);
+    write_text(text);
+  }
+  model.end_line();
+  end_line();
+  return {memory_output(), model.out};
+}
+
 // A word held at the end of a full output buffer, then gone on with by
 // the next texts, is shown as the layout of a byte at a time shows it,
 // whether it then fits or goes to the next line: the buffer goes out
@@ -326,18 +343,35 @@ TEST(Layout, WordHeldAtTheBuffersEndIsShownWhole) {
       for (const std::string &more :
            {std::string(76, 'e'), std::string(1, 'e')}) {
         const std::string texts[] = {filler, "ab cd", "ee", more, " f"};
-        ByteLayout model(80, marked);
-        open_memory("", 1, {.width = 80, .wraps_marked = marked});
-        for (const std::string &text : texts) {
-          model.write(text);
-          write_text(text);
-        }
-        model.end_line();
-        end_line();
-        ASSERT_EQ(memory_output(), model.out)
+        auto [ours, model] = laid_out(texts, 80, marked);
+        ASSERT_EQ(ours, model)
             << last << (marked ? " marked" : "") << " " << more.size();
       }
     }
+}
+
+// Texts laid out a word at a time, as those with a line end are, fill the
+// output buffer again and again, at every offset from its end: each piece
+// that meets the end goes in whole after what stands before it goes out.
+TEST(Layout, TextsLaidOutWordByWordFillTheBufferAsTheLayoutOfAByteAtATime) {
+  const std::string pieces[] = {
+      "a",  "bb",         "ccc ",     " ",
+      "\n", "dddddddddd", "Z\207o, ", "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"};
+  std::mt19937 random(32);
+  for (int round = 0; round < 40; ++round) {
+    bool marked = round % 2 == 1;
+    std::vector<std::string> texts{std::string(round, 'f') + "\n"};
+    for (std::size_t total = 0; total < 3 * 65536;) {
+      std::string text;
+      for (int n = random() % 6; n >= 0; --n)
+        text += pieces[random() % std::size(pieces)];
+      text += " g\nh ";
+      total += text.size();
+      texts.push_back(text);
+    }
+    auto [ours, model] = laid_out(texts, 13, marked);
+    ASSERT_EQ(ours, model) << (marked ? "marked " : "") << "round " << round;
+  }
 }
 
 // Output that goes out between texts, as before a read, shows what was held

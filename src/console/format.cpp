@@ -5,6 +5,7 @@
 #include "open_port.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,10 +13,20 @@
 
 namespace {
 
+// Whether doubles are computed as doubles, and compared as IEEE 754 has it,
+// NaN unordered: everywhere but on the x87, whose registers hold more bits,
+// and some of whose emulators compare NaN wrongly (bits.h).
+constexpr bool plain_doubles = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
+
 // scaled, from 0 up to below 2^32 - 1, rounded to an integer, half to
-// even, which fits 32 bits: its whole part and the rest are both exact, so
-// the rest is compared with a half exactly.
+// even, which fits 32 bits. Added to 2^52, where a double's last bit is
+// worth 1, it is rounded by the addition itself, to nearest, half to even,
+// and the integer stands in the sum's low bits. Where a double is computed
+// in more bits, the whole part and the rest are both exact, so the rest is
+// compared with a half exactly.
 std::uint32_t rounded_half_to_even(double scaled) {
+  if constexpr (plain_doubles)
+    return static_cast<std::uint32_t>(bits_of(scaled + 0x1p52));
   auto whole = static_cast<std::uint32_t>(scaled);
   double rest = scaled - static_cast<double>(whole);
   if (rest > 0.5 || (rest == 0.5 && (whole & 1))) ++whole;
@@ -113,14 +124,16 @@ char *padded(char *p, char *end, int width) {
 // exactly the rounding printf makes of the exact value. Where that integer
 // fits 32 bits its digits are written here, two at a time; larger values,
 // rare in any report, go to printf. Infinities and not-a-number are told by
-// their bits (bits.h).
+// their bits (bits.h), or, where doubles are compared as IEEE 754 has it, by
+// a product that is not below 2^32 - 1.
 void write_real(float value, int width, int decimals) {
   // The number is written backwards from the end of its text, over 8
   // blanks, then any more blanks that align it to the right before it.
   char *end = number.end(), *p;
   std::memcpy(end - 8, "        ", 8);
   double scaled = std::fabs(static_cast<double>(value));
-  bool usual = static_cast<unsigned>(decimals) <= 2 && is_finite(value) &&
+  bool usual = static_cast<unsigned>(decimals) <= 2 &&
+               (plain_doubles || is_finite(value)) &&
                (scaled *= ten_to[decimals]) < 4294967295.0;
   if (usual) {
     p = digits_before(end, rounded_half_to_even(scaled), decimals);

@@ -33,6 +33,7 @@ std::string_view Text::*straight_form = &Text::cp850;
 // `open_at`. Only a word that turns out not to fit is looked for there, and
 // moved.
 struct Line {
+  std::size_t width;      // the line's width: layout_width
   std::size_t column;     // characters before the cursor on its line
   std::size_t blanks;     // blanks after the last word shown, not yet shown
   char word[widest_line]; // the word held, in the layout of a byte at a time
@@ -49,6 +50,25 @@ Line line;
 static_assert(!fast_layout || fast_utf8);
 static_assert(!fast_layout || buffer_size >= 2 * widest_line + 2);
 
+// Every text that the fast layout lays out may be read as far as `reach`
+// past its end: a fixed text has as many zero bytes after it (text_reach),
+// a number's digits as much room (write_ascii), and any other text goes to
+// it through a copy with that room. A short piece of it then goes into the
+// buffer, which has that room beyond its size, in one copy of `reach`
+// bytes. The layout of a byte at a time reads no further than a text's end.
+constexpr std::size_t reach = fast_layout ? ascii_reach : 0;
+static_assert(text_reach >= reach);
+[[gnu::always_inline]] inline void put_reaching(const char *text,
+                                                std::size_t size) {
+  if (fast_layout && size <= reach &&
+      size <= buffer_size - output_buffer.used) {
+    std::memcpy(output_buffer.bytes + output_buffer.used, text, reach);
+    output_buffer.used += size;
+    return;
+  }
+  put_text(text, size);
+}
+
 // The column is counted up to 2^30 and no further: every screen is
 // narrower, and however long a line grows the count cannot overflow.
 constexpr std::size_t far_right = std::size_t{1} << 30;
@@ -59,13 +79,17 @@ constexpr std::size_t far_right = std::size_t{1} << 30;
 // it goes where the whole word would have gone, to a line of its own, and
 // the rest follows it.
 std::size_t layout_width() {
-  const auto columns = static_cast<std::size_t>(open_port.width);
-  return columns < widest_line ? columns : widest_line;
+  return line.width;
 }
 
 void advance(std::size_t characters) {
   line.column = characters < far_right - line.column ? line.column + characters
                                                      : far_right;
+}
+
+// The same, for characters known to fit on the line: nothing to bound.
+void advance_fitting(std::size_t characters) {
+  line.column += characters;
 }
 
 // Line ends, carriage returns and blanks are ASCII, the same bytes in every
@@ -234,22 +258,22 @@ void hold(const char *bytes, std::size_t size) {
     line.glued = true;
   }
   if (line.glued) {
-    put_text(bytes, size);
+    put_reaching(bytes, size);
     advance(size);
     return;
   }
   make_room(line.blanks + size);
   if (!line.open) line.open_at = output_buffer.used;
   put_blanks(line.blanks);
-  put_text(bytes, size);
-  advance(line.blanks + size);
+  put_reaching(bytes, size);
+  advance_fitting(line.blanks + size);
   line.blanks = 0;
   line.open = true;
 }
 
 // Shows the bytes of the text from `from` to `to` as they stand.
 void put_run(const char *text, std::size_t from, std::size_t to) {
-  if (to > from) put_text(text + from, to - from);
+  if (to > from) put_reaching(text + from, to - from);
 }
 
 // Running text from text[k] on, nothing held but blanks, a word at a time:
@@ -261,7 +285,8 @@ void put_run(const char *text, std::size_t from, std::size_t to) {
 // end. The blanks and the word at the text's end are held, since the next
 // text may go on with them. Returns where the text's last line starts:
 // after its last line end, if any.
-std::size_t lay_out_words(const char *text, std::size_t k, std::size_t size) {
+[[gnu::noinline]] std::size_t lay_out_words(const char *text, std::size_t k,
+                                            std::size_t size) {
   std::size_t last_line = 0;
   std::size_t run = k; // text[run, k) goes out as it stands
   while (k < size) {
@@ -314,8 +339,8 @@ void lay_out_fitting(const char *text, std::size_t size) {
   make_room(line.blanks + end);
   line.open_at = output_buffer.used;
   put_blanks(line.blanks);
-  put_text(text, end);
-  advance(line.blanks + end);
+  put_reaching(text, end);
+  advance_fitting(line.blanks + end);
   line.blanks = size - end;
   line.open = end == size;
 }
@@ -350,9 +375,10 @@ std::size_t lay_out_bytes(const char *text, std::size_t size) {
 // Running text. The word held from the last text goes on to the first
 // blank or line end, and is then shown; the rest, where it fits on the line
 // whole, as most texts do, goes out in one piece; any other is laid out a
-// word at a time. Returns where the text's last line starts: after its last
-// line end, if any.
-std::size_t lay_out(const char *text, std::size_t size) {
+// word at a time. `lines` false tells a text known to hold no line end,
+// which then fits by its width alone. Returns where the text's last line
+// starts: after its last line end, if any.
+std::size_t lay_out(const char *text, std::size_t size, bool lines = true) {
   if (!fast_layout) return lay_out_bytes(text, size);
   std::size_t k = 0;
   if (line.open || line.glued) {
@@ -364,7 +390,7 @@ std::size_t lay_out(const char *text, std::size_t size) {
   }
   std::size_t rest = size - k;
   if (line.column + line.blanks + rest <= layout_width() &&
-      std::memchr(text + k, '\n', rest) == nullptr) {
+      (!lines || std::memchr(text + k, '\n', rest) == nullptr)) {
     lay_out_fitting(text + k, rest);
     return 0;
   }
@@ -374,8 +400,9 @@ std::size_t lay_out(const char *text, std::size_t size) {
 // The question on the screen: what the program has written since a reader
 // last began, kept so that it can be asked again after a stop. A longer
 // text than any question keeps its start.
+constexpr std::size_t question_room = 256;
 struct Question {
-  char text[256];
+  char text[question_room + reach]; // with room to copy short texts
   std::size_t size;
 };
 Question question;
@@ -401,28 +428,52 @@ void note_question(const char *text, std::size_t size, std::size_t last_line) {
   if (last_line > 0) question.size = 0;
   text += last_line;
   size -= last_line;
-  std::size_t room = sizeof question.text - question.size;
+  std::size_t room = question_room - question.size;
   std::size_t n = size < room ? size : room;
-  std::memcpy(question.text + question.size, text, n);
+  char *to = question.text + question.size;
+  if (fast_layout && n <= reach)
+    std::memcpy(to, text, reach); // the layout's texts reach that far
+  else
+    std::memcpy(to, text, n);
   question.size += n;
 }
 
 // Kept out of line so that write_text's usual path, one copy into the
 // buffer, stays a few instructions with no frame of its own.
-[[gnu::noinline]] void write_translated(const char *text, std::size_t size) {
+[[gnu::noinline]] void write_translated(const char *text, std::size_t size,
+                                        bool lines = true) {
   if (open_port.width == 0) {
     put_text(text, size);
     return;
   }
   if (answer_begun_since_question) start_question();
-  note_question(text, size, lay_out(text, size));
+  note_question(text, size, lay_out(text, size, lines));
+}
+
+// A text that may not be read past its end goes to the fast layout through
+// a copy that may (put_reaching).
+[[gnu::noinline]] void write_copied(std::string_view text) {
+  static char copy[256 + reach];
+  std::size_t k = 0;
+  do {
+    std::size_t n = text.size() - k < 256 ? text.size() - k : 256;
+    std::memcpy(copy, text.data() + k, n);
+    write_translated(copy, n);
+    k += n;
+  } while (k < text.size());
 }
 
 } // namespace
 
 bool answer_begun_since_question;
 
+void resize_layout() {
+  const auto columns = static_cast<std::size_t>(open_port.width);
+  line.width = columns < widest_line ? columns : widest_line;
+}
+
 void reset_layout() {
+  resize_layout();
   line.column = line.blanks = line.size = 0;
   line.open = line.glued = false;
   question.size = 0;
@@ -443,7 +494,7 @@ void write_text(const Text &text) {
     std::memcpy(to, form.data(), form.size());
     return;
   }
-  write_translated(text.cp850.data(), text.cp850.size());
+  write_translated(text.cp850.data(), text.cp850.size(), may_end_lines(text));
 }
 
 void write_text(std::string_view text) {
@@ -452,14 +503,16 @@ void write_text(std::string_view text) {
       std::memcpy(to, text.data(), text.size());
       return;
     }
-  write_translated(text.data(), text.size());
+  if (!fast_layout || open_port.width == 0)
+    return write_translated(text.data(), text.size());
+  write_copied(text);
 }
 
 // The digits of a number are copied in one piece of ascii_reach bytes, for
 // which the buffer has room beyond its size.
 void write_ascii(const char *text, std::size_t size) {
   char *to = size <= ascii_reach ? take_straight(size) : nullptr;
-  if (to == nullptr) return write_translated(text, size);
+  if (to == nullptr) return write_translated(text, size, false);
   std::memcpy(to, text, ascii_reach);
 }
 
@@ -498,10 +551,11 @@ void start_paragraph() {
 // none reaches the screen as a command; a character that code page 850
 // lacks, read as a zero byte, as ?.
 void show_answer(const char *bytes, std::size_t size) {
-  char shown[128];
+  constexpr std::size_t room = 128;
+  char shown[room + reach]; // the layout may read past the text's end
   while (size > 0) {
     std::size_t n = 0;
-    for (; size > 0 && n + 2 <= sizeof shown; ++bytes, --size) {
+    for (; size > 0 && n + 2 <= room; ++bytes, --size) {
       auto c = static_cast<unsigned char>(*bytes);
       if (c == 0) {
         shown[n++] = '?';
@@ -512,7 +566,7 @@ void show_answer(const char *bytes, std::size_t size) {
         shown[n++] = *bytes;
       }
     }
-    lay_out(shown, n);
+    lay_out(shown, n, false); // control bytes, line ends too, are shown as ^
   }
 }
 

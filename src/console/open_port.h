@@ -30,10 +30,13 @@ void reset_input();
 void reset_output();
 void reset_layout();
 
-// Writes ASCII text, such as a number's digits: the same bytes in every
-// character set, so that only the layout has anything to do with it. The
-// text may be read as far as ascii_reach past its start, so that a short
-// one is copied in one piece.
+// Lays out what follows to the port's width, which has changed.
+void resize_layout();
+
+// Writes ASCII text without a line end, such as a number's digits: the same
+// bytes in every character set, so that only the layout has anything to do
+// with it, and never a line end to look for. The text may be read as far as
+// ascii_reach past its end, so that a short one is copied in one piece.
 constexpr std::size_t ascii_reach = 32;
 void write_ascii(const char *text, std::size_t size);
 

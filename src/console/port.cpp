@@ -47,6 +47,7 @@ bool console_open(const Port &port) {
 
 void resize_output(int width) {
   if (open_port.width > 0 && width > 0) open_port.width = width;
+  resize_layout();
 }
 
 int width_before_wrap(int columns) {

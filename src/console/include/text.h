@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 // The Unicode character of each code page 850 byte from 0x80 to 0xFF.
 inline constexpr char16_t cp850_upper[128] = {
@@ -56,20 +57,45 @@ constexpr std::size_t cp850_to_utf8(unsigned char byte, char *out) {
 #endif
 inline constexpr bool fast_utf8 = HOCKEY_FAST_UTF8;
 
+// What the layout at a terminal learns of a fixed text from the compiler:
+// whether it holds a line end, which only a few do, so that one that holds
+// none is not looked through for it. Where fixed texts have no UTF-8 form,
+// the DOS port's, nothing is kept: its layout goes a byte at a time anyway.
+struct LineEnds {
+  bool any;
+};
+struct NoFacts {
+  static constexpr bool any = true;
+  constexpr explicit NoFacts(bool) {}
+};
+using TextFacts = std::conditional_t<fast_utf8, LineEnds, NoFacts>;
+
 // A fixed text, `"..."_text`: the same text in code page 850 and in UTF-8,
 // or with fast_utf8 false an empty UTF-8 form, which no output takes.
 struct Text {
   std::string_view cp850;
   std::string_view utf8;
+  [[no_unique_address]] TextFacts facts{true};
 };
+
+// Whether a text may hold a line end: any but a fixed one known to hold none.
+constexpr bool may_end_lines(const Text &text) {
+  return text.facts.any;
+}
+
+// Zero bytes after a fixed text's code page 850 form: the layout at a
+// terminal copies a short text in one piece of this many bytes, which may
+// read past its end. None where there is no such layout (fast_utf8 false).
+inline constexpr std::size_t text_reach = fast_utf8 ? 32 : 0;
 
 namespace text_forms {
 
-// A string literal as a template argument.
+// A string literal as a template argument, text_reach zero bytes after it.
 template <std::size_t N> struct Literal {
-  char bytes[N];
+  char bytes[N + text_reach];
   consteval Literal(const char (&text)[N]) {
     for (std::size_t k = 0; k < N; ++k) bytes[k] = text[k];
+    for (std::size_t k = N; k < N + text_reach; ++k) bytes[k] = 0;
   }
   constexpr std::size_t size() const { return N - 1; }
 };
@@ -99,8 +125,16 @@ template <Literal text> constexpr std::string_view utf8_form() {
     return {};
 }
 
+template <Literal text> consteval bool holds_line_end() {
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (text.bytes[k] == '\n') return true;
+  return false;
+}
+
 template <Literal text>
-inline constexpr Text both_forms{{text.bytes, text.size()}, utf8_form<text>()};
+inline constexpr Text both_forms{{text.bytes, text.size()},
+                                 utf8_form<text>(),
+                                 TextFacts{holds_line_end<text>()}};
 
 } // namespace text_forms
 
