@@ -69,8 +69,7 @@ Word word_at(const unsigned char *p) {
   return w;
 }
 
-} // namespace
-
+// How many bytes of ASCII begin in[0, size), passed over a word at a time.
 std::size_t ascii_length(const unsigned char *in, std::size_t size) {
   std::size_t k = 0;
   for (; size - k >= 32; k += 32)
@@ -83,8 +82,6 @@ std::size_t ascii_length(const unsigned char *in, std::size_t size) {
   while (k < size && in[k] < 0x80) ++k;
   return k;
 }
-
-namespace {
 
 // Accented letters, as a name has them, are two bytes each, from the upper
 // half of Latin-1: a lead byte C2 or C3 and a continuation byte. Sixteen such

@@ -453,10 +453,11 @@ void note_question(const char *text, std::size_t size, std::size_t last_line) {
 // A text that may not be read past its end goes to the fast layout through
 // a copy that may (put_reaching).
 [[gnu::noinline]] void write_copied(std::string_view text) {
-  static char copy[256 + reach];
+  constexpr std::size_t piece = 256;
+  static char copy[piece + reach];
   std::size_t k = 0;
   do {
-    std::size_t n = text.size() - k < 256 ? text.size() - k : 256;
+    std::size_t n = text.size() - k < piece ? text.size() - k : piece;
     std::memcpy(copy, text.data() + k, n);
     write_translated(copy, n);
     k += n;

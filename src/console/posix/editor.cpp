@@ -42,6 +42,17 @@ void put_echo(char c) {
   echo[echoed++] = c;
 }
 
+void put_echo(const char *bytes, std::size_t n) {
+  while (n > 0) {
+    if (echoed == sizeof echo) send_echo();
+    std::size_t piece = sizeof echo - echoed < n ? sizeof echo - echoed : n;
+    std::memcpy(echo + echoed, bytes, piece);
+    echoed += piece;
+    bytes += piece;
+    n -= piece;
+  }
+}
+
 bool is_control(unsigned char c) {
   return (c < 0x20 && c != '\t') || c == 0x7F;
 }
@@ -136,14 +147,7 @@ void take_plain_keys(const EditKeys &named) {
   std::size_t n = end - next_key < room ? end - next_key : room;
   std::memcpy(line + length, keys + next_key, n);
   length += n;
-  for (const char *from = keys + next_key; n > 0;) {
-    if (echoed == sizeof echo) send_echo();
-    std::size_t piece = sizeof echo - echoed < n ? sizeof echo - echoed : n;
-    std::memcpy(echo + echoed, from, piece);
-    echoed += piece;
-    from += piece;
-    n -= piece;
-  }
+  put_echo(keys + next_key, n);
   next_key = end;
 }
 

@@ -74,17 +74,18 @@ bool get_settings(termios &t) {
 #if defined(__linux__) && defined(TCSETS) &&                                   \
     (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) ||       \
      defined(__arm__) || defined(__s390x__) || defined(__riscv))
+#define SET_SETTINGS_BY_TCSETS 1
 static_assert(offsetof(termios, c_line) == 4 * sizeof(tcflag_t) &&
                   offsetof(termios, c_cc) == 4 * sizeof(tcflag_t) + 1,
               "the kernel's layout of the settings");
-bool set_settings(const termios &t) {
-  return uninterrupted([&] { return ioctl(0, TCSETS, &t); }) == 0;
-}
-#else
-bool set_settings(const termios &t) {
-  return uninterrupted([&] { return tcsetattr(0, TCSANOW, &t); }) == 0;
-}
 #endif
+bool set_settings(const termios &t) {
+#ifdef SET_SETTINGS_BY_TCSETS
+  return uninterrupted([&] { return ioctl(0, TCSETS, &t); }) == 0;
+#else
+  return uninterrupted([&] { return tcsetattr(0, TCSANOW, &t); }) == 0;
+#endif
+}
 
 termios for_run(termios t) {
   t.c_iflag |= set_input_flags;

@@ -17,9 +17,6 @@ constexpr char unmappable = '\0';
 std::size_t utf8_to_cp850(char *text, std::size_t size, bool final,
                           std::size_t *used);
 
-// How many bytes of ASCII begin in[0, size), passed over a word at a time.
-std::size_t ascii_length(const unsigned char *in, std::size_t size);
-
 // The UTF-16 unit of a code page 850 byte, for consoles that take UTF-16.
 char16_t cp850_to_utf16(unsigned char byte);
 
