@@ -17,7 +17,7 @@ const fs = require('fs');
 const path = require('path');
 const {
   check, same, runChecks, serve, packages, launch, viewports, namePrompt, open, watch,
-  screen, drawn, waitForText, endings, runEnd, again, cols, typeAnswers, textbox,
+  screen, drawn, waitForText, endings, runEnd, again, cols, typeAnswers, textbox, questions,
 } = require('./common');
 
 const buildDir = path.resolve(process.argv[2]);
@@ -344,6 +344,10 @@ async function restart(page) {
     await page.$eval('#confirm', (d) => d.open), false);
   await waitForText(page, namePrompt);
   await typeAnswers(page, rui.slice(0, 3));
+  // The weight's question comes after the height is read: the screen to
+  // keep is the one that holds it.
+  await waitForText(page, questions[2]);
+  await drawn(page);
   same('with answers given a reload asks first', await armed(page), true);
   const kept = await screen(page);
   await page.click('#restart');
